@@ -1,0 +1,20 @@
+# Every library comes from the system (scripts/install-deps.sh); nothing is vendored.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(glm REQUIRED)
+if(HITCH_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(HITCH_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+# Sources of a layer: every .cpp below its folder, so adding a file needs no CMake edit.
+function(hitch_layer_sources out dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,13 @@
+# Shared compile settings for every target of the project.
+add_library(hitch_settings INTERFACE)
+target_compile_options(hitch_settings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+  -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion -Wnull-dereference
+  -Wimplicit-fallthrough)
+if(HITCH_WERROR)
+  target_compile_options(hitch_settings INTERFACE -Werror)
+endif()
+if(HITCH_SANITIZE)
+  target_compile_options(hitch_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=all)
+  target_link_options(hitch_settings INTERFACE -fsanitize=address,undefined)
+endif()

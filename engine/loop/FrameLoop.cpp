@@ -1,0 +1,133 @@
+#include "engine/loop/FrameLoop.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
+
+#include <exception>
+
+namespace engine {
+namespace {
+
+std::size_t index(Callback kind) { return static_cast<std::size_t>(kind); }
+
+void call(Component& c, Callback kind) {
+    switch (kind) {
+    case Callback::Update: c.update(); break;
+    case Callback::FixedUpdate: c.fixedUpdate(); break;
+    case Callback::LateUpdate: c.lateUpdate(); break;
+    default: break;
+    }
+}
+
+const char* callbackName(Callback kind) {
+    switch (kind) {
+    case Callback::Update: return "update";
+    case Callback::FixedUpdate: return "fixedUpdate";
+    case Callback::LateUpdate: return "lateUpdate";
+    case Callback::TriggerEnter: return "onTriggerEnter";
+    case Callback::CollisionEnter: return "onCollisionEnter";
+    case Callback::ApplicationPause: return "onApplicationPause";
+    }
+    return "callback";
+}
+
+} // namespace
+
+void FrameLoop::add(Component& component) {
+    auto& state = component.loopState();
+    for (std::size_t k = 0; k < kCallbackKinds; ++k) {
+        if (!(state.mask & bit(static_cast<Callback>(k))) || state.slots[k] >= 0) continue;
+        state.slots[k] = static_cast<int32_t>(lists_[k].size());
+        lists_[k].push_back(&component);
+    }
+}
+
+void FrameLoop::remove(Component& component) {
+    auto& state = component.loopState();
+    for (std::size_t k = 0; k < kCallbackKinds; ++k) {
+        if (state.slots[k] < 0) continue;
+        lists_[k][static_cast<std::size_t>(state.slots[k])] = nullptr;
+        state.slots[k] = -1;
+        holes_[k] = true;
+    }
+    // Leave a hole rather than erase: runStarts may be walking the queue.
+    if (state.pendingStart) {
+        for (auto& queued : pendingStarts_)
+            if (queued == &component) queued = nullptr;
+        state.pendingStart = false;
+    }
+}
+
+void FrameLoop::queueStart(Component& component) {
+    auto& state = component.loopState();
+    if (state.started || state.pendingStart) return;
+    state.pendingStart = true;
+    pendingStarts_.push_back(&component);
+}
+
+void FrameLoop::runStarts() {
+    // start() may queue more components; they are started in the same pass.
+    for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = pendingStarts_[i];
+        if (!c) continue;
+        auto& state = c->loopState();
+        state.pendingStart = false;
+        if (state.started || !state.live) continue;
+        state.started = true;
+        guarded(*c, "start", [c] { c->start(); });
+    }
+    pendingStarts_.clear();
+}
+
+void FrameLoop::run(Callback kind) {
+    const std::size_t k = index(kind);
+    compact(kind);
+    // Components listed during this pass wait for the next one.
+    const std::size_t count = lists_[k].size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = lists_[k][i];
+        if (!c || !c->loopState().started) continue;
+        guarded(*c, callbackName(kind), [c, kind] { call(*c, kind); });
+    }
+}
+
+void FrameLoop::broadcastApplicationPause(bool paused) {
+    const std::size_t k = index(Callback::ApplicationPause);
+    compact(Callback::ApplicationPause);
+    const std::size_t count = lists_[k].size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Component* c = lists_[k][i])
+            guarded(*c, "onApplicationPause", [c, paused] { c->onApplicationPause(paused); });
+    }
+}
+
+void FrameLoop::compact(Callback kind) {
+    const std::size_t k = index(kind);
+    if (!holes_[k]) return;
+    auto& list = lists_[k];
+    std::size_t kept = 0;
+    for (Component* c : list) {
+        if (!c) continue;
+        c->loopState().slots[k] = static_cast<int32_t>(kept);
+        list[kept++] = c;
+    }
+    list.resize(kept);
+    holes_[k] = false;
+}
+
+std::size_t FrameLoop::listed(Callback kind) const {
+    std::size_t n = 0;
+    for (const Component* c : lists_[index(kind)])
+        if (c) ++n;
+    return n;
+}
+
+void FrameLoop::reportFailure(Component& component, const char* callback, const char* what) {
+    if (component.alive())
+        Log::error("{} of {} on {} failed: {}", callback, component.typeName(), component.sceneObject().path(), what);
+    else
+        Log::error("{} failed: {}", callback, what);
+}
+
+} // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Scene;
+class SceneLoader;
+class SceneObject;
+
+// Templates loaded by resource path ("CARS/Van_01" is <content>/templates/CARS/Van_01.json)
+// and copies of them (or of any scene object). Templates sit in a holder scene that never
+// goes live, so they hear no callbacks themselves.
+class Resources {
+public:
+    Resources();
+    ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
+
+    void setLoader(const SceneLoader& loader) { loader_ = &loader; }
+    // The template's root object, loading it on first use; null (and an error logged) when
+    // it is missing or broken.
+    SceneObject* load(std::string_view resourcePath);
+    // The resource path of a template root, or empty when object is not a template.
+    std::string pathOf(const SceneObject& object) const;
+
+    // Copies original into scene (under parent when given). The copy is named after the
+    // original plus " (Clone)"; when active in a live scene its awake and onEnable callbacks
+    // have run before this returns. Null (and an error logged) when the copy fails.
+    SceneObject* instantiate(const SceneObject& original, Scene& scene, SceneObject* parent = nullptr);
+    SceneObject* instantiate(const SceneObject& original, Scene& scene, glm::vec3 position, glm::quat rotation,
+                             SceneObject* parent = nullptr);
+
+private:
+    const SceneLoader* loader_ = nullptr;
+    std::unique_ptr<Scene> holder_;
+    std::map<std::string, SceneObject*, std::less<>> templates_;
+};
+
+} // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/scene/FieldCodec.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Resources;
+class Scene;
+class SceneObject;
+class TypeRegistry;
+
+// The outcome of building a scene or a template: the result, or one message naming the
+// file, the object path and the field that is wrong.
+struct SceneBuild {
+    std::unique_ptr<Scene> scene;
+    std::string error;
+    explicit operator bool() const { return scene != nullptr; }
+};
+
+// Builds scenes and object trees from the JSON scene data described in docs/scenes.md,
+// checking everything on the way: unknown type or field, wrong value type, dangling
+// reference, failed component checks (such as tables of the wrong length).
+class SceneLoader {
+public:
+    SceneLoader(const TypeRegistry& types, Resources& resources, std::filesystem::path contentDir);
+
+    // Builds the scene named name from <content>/scenes/<name>.json (not yet live).
+    SceneBuild loadScene(std::string_view name) const;
+    // Builds a scene from JSON; source names the file in messages.
+    SceneBuild buildScene(const Json& data, std::string_view sceneName, std::string_view source) const;
+    // Builds one object tree from JSON (an object entry as in a scene file) into scene,
+    // under parent. Returns the root, or null with error set.
+    SceneObject* buildObject(const Json& data, Scene& scene, SceneObject* parent, std::string_view source,
+                             std::string& error) const;
+    // The object tree as scene data: fields through their descriptions, references inside
+    // the tree as "@" paths relative to its root. buildObject of the result makes a copy.
+    Json describeObject(const SceneObject& root) const;
+    // Every fault in a scene or template file, not only the first (for the checker).
+    std::vector<std::string> checkFile(const std::filesystem::path& file) const;
+
+    const std::filesystem::path& contentDir() const { return contentDir_; }
+
+private:
+    const TypeRegistry& types_;
+    Resources& resources_;
+    std::filesystem::path contentDir_;
+};
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/loop/Engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The kit every C++ test of the engine and the game uses: an engine with a temporary data
+// directory (removed afterwards), scenes from files, JSON strings or code, stepping by
+// frames or seconds with a fixed frame time, and the trace.
+class TestWorld {
+public:
+    struct Options {
+        std::filesystem::path contentDir;
+        float frameTime = 1.0f / 60.0f;
+        float fixedDeltaTime = 0.02f;
+        uint32_t seed = 1;
+        // Registers the component types the test's scenes name.
+        std::function<void(TypeRegistry&)> registerTypes;
+    };
+
+    TestWorld();
+    explicit TestWorld(Options options);
+    ~TestWorld();
+    TestWorld(const TestWorld&) = delete;
+    TestWorld& operator=(const TestWorld&) = delete;
+
+    Engine& engine() { return *engine_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    KeyValueStore& store() { return engine_->store(); }
+
+    // An empty live scene to build in code.
+    Scene& emptyScene(std::string name = "Test");
+    // A live scene from scene JSON (docs/scenes.md); fails the test on a load error.
+    Scene& sceneFromJson(std::string_view json, std::string name = "Test");
+    // Loads <content>/scenes/<name>.json as a single load and steps one frame so it is live.
+    Scene& loadScene(std::string_view name);
+
+    // Runs frames with the fixed frame time.
+    void step(int frames = 1);
+    // Runs whole frames until at least seconds of unscaled time have passed.
+    void stepSeconds(float seconds);
+    // Steps until condition holds; false if it did not within maxSeconds of unscaled time.
+    bool stepUntil(const std::function<bool()>& condition, float maxSeconds = 10.0f);
+
+    std::vector<nlohmann::json> trace(std::string_view kind) const { return engine_->trace().events(kind); }
+
+    // Ends the engine and starts a new one on the same data directory, as a second run would.
+    void restart();
+
+private:
+    void startEngine();
+
+    Options options_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<Engine> engine_;
+};
+
+} // namespace engine

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace game {
+
+// Registers every component type of the game, so scene files can name them.
+void registerComponents(engine::TypeRegistry& types);
+
+} // namespace game
