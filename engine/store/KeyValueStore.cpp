@@ -36,7 +36,8 @@ constexpr const char* kRemoveAll = "DELETE FROM kv";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM kv";
 // Every SQLite database file begins with these 16 bytes.
 constexpr std::string_view kDatabaseHeader{"SQLite format 3\0", 16};
-// Only another copy of the game holding the file waits this long; ours never contend.
+// How long an open or a write waits for a lock held by another process (a second copy
+// of the game) before it fails.
 constexpr int kBusyTimeoutMs = 1000;
 // Files SQLite keeps beside the database; they belong to it when it is moved aside.
 constexpr std::string_view kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
@@ -185,6 +186,13 @@ bool hasForeignContent(const std::filesystem::path& file) {
     return std::string_view(header.data(), static_cast<size_t>(in.gcount())) != kDatabaseHeader;
 }
 
+// The value under the key if it holds a T, else null.
+template <class T>
+const T* findAs(const std::map<std::string, KeyValueStore::Value, std::less<>>& values, std::string_view key) {
+    const auto found = values.find(key);
+    return found == values.end() ? nullptr : std::get_if<T>(&found->second);
+}
+
 void createParentDirectories(const std::filesystem::path& file) {
     const auto parent = file.parent_path();
     if (parent.empty()) return;
@@ -200,23 +208,17 @@ KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)
 KeyValueStore::~KeyValueStore() { closeDatabase(); }
 
 int32_t KeyValueStore::getInt(std::string_view key, int32_t fallback) const {
-    const auto found = values_.find(key);
-    if (found == values_.end()) return fallback;
-    const auto* number = std::get_if<int32_t>(&found->second);
+    const auto* number = findAs<int32_t>(values_, key);
     return number ? *number : fallback;
 }
 
 float KeyValueStore::getFloat(std::string_view key, float fallback) const {
-    const auto found = values_.find(key);
-    if (found == values_.end()) return fallback;
-    const auto* number = std::get_if<float>(&found->second);
+    const auto* number = findAs<float>(values_, key);
     return number ? *number : fallback;
 }
 
 std::string KeyValueStore::getString(std::string_view key, std::string_view fallback) const {
-    const auto found = values_.find(key);
-    if (found == values_.end()) return std::string(fallback);
-    const auto* text = std::get_if<std::string>(&found->second);
+    const auto* text = findAs<std::string>(values_, key);
     return text ? *text : std::string(fallback);
 }
 
