@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Component;
 class Resources;
 class Scene;
 class SceneObject;
@@ -47,6 +48,40 @@ public:
     const std::filesystem::path& contentDir() const { return contentDir_; }
 
 private:
+    // Resources loads its templates through loadTemplate.
+    friend class Resources;
+    // The state of one build: faults so far and the components waiting for their fields.
+    struct Build;
+    struct PendingComponent;
+
+    // Builds the template at resourcePath into scene; null with error set when it fails.
+    SceneObject* loadTemplate(std::string_view resourcePath, Scene& scene, std::string& error) const;
+
+    void buildSceneWith(Build& build, const Json& data, Scene& scene) const;
+    SceneObject* buildTemplateWith(Build& build, const Json& data, Scene& scene) const;
+    // One tree whose root is held inactive until every field is set and checked.
+    SceneObject* buildTreeWith(Build& build, const Json& entry, Scene& scene, SceneObject* parent) const;
+    // Creates the object of one entry with its components and children; fields wait for finish().
+    SceneObject* createObject(Build& build, const Json& entry, Scene& scene, SceneObject* parent,
+                              const std::string& parentPath, const std::string& unnamedLabel,
+                              bool holdInactive) const;
+    static void readProperties(Build& build, const Json& entry, SceneObject& object, const std::string& path);
+    static void readTransform(Build& build, const Json& data, SceneObject& object, const std::string& path);
+    void createComponents(Build& build, const Json& list, SceneObject& object, const std::string& path) const;
+    void createComponent(Build& build, const Json& entry, std::size_t index, SceneObject& object,
+                         const std::string& path) const;
+    void createChildren(Build& build, const Json& list, Scene& scene, SceneObject& parent,
+                        const std::string& path) const;
+    // Sets every field, then runs each component's checks: references may point forward.
+    static void finish(Build& build);
+    static void setFields(Build& build, PendingComponent& pending);
+    template <class V>
+    static bool readValue(Build& build, const Json& entry, std::string_view key, const std::string& path,
+                          std::string_view prefix, V& out);
+
+    Json describe(const SceneObject& object, const ValueContext& context) const;
+    Json describeComponent(const Component& component, const ValueContext& context) const;
+
     const TypeRegistry& types_;
     Resources& resources_;
     std::filesystem::path contentDir_;

@@ -15,11 +15,13 @@ using namespace engine;
 namespace {
 
 std::vector<std::string> journal;
+// Label for the next Recorder: awake runs inside addComponent, before the caller could set it.
+std::string nextLabel = "r";
 
 // Writes every callback it hears, prefixed with its label.
 class Recorder : public Component {
 public:
-    std::string label = "r";
+    std::string label = nextLabel;
     bool throwInUpdate = false;
 
     void awake() override { note("awake"); }
@@ -56,9 +58,8 @@ protected:
     void SetUp() override { journal.clear(); }
 
     Recorder& recorderOn(SceneObject& object, std::string label) {
-        auto& r = object.addComponent<Recorder>();
-        r.label = std::move(label);
-        return r;
+        nextLabel = std::move(label);
+        return object.addComponent<Recorder>();
     }
 
     // Fixed step of one frame time so every frame has exactly one physics step.
