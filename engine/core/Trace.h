@@ -17,7 +17,8 @@ namespace engine {
 // keeps its trace. Safe to record from any thread. See docs/trace.md.
 class Trace {
 public:
-    // Starts writing to file as well (truncating it); returns false if it cannot be opened.
+    // Starts writing to file as well (truncating it), beginning with what was recorded so
+    // far; returns false if it cannot be opened.
     bool writeTo(const std::filesystem::path& file);
     // Records an event of kind with the given fields (an object; may be empty).
     void record(std::string_view kind, nlohmann::json fields = nlohmann::json::object());
@@ -28,6 +29,8 @@ public:
     std::size_t size() const;
 
 private:
+    void writeLine(const nlohmann::json& event);
+
     mutable std::mutex mutex_;
     std::vector<nlohmann::json> events_;
     std::ofstream file_;

@@ -10,6 +10,12 @@
 namespace engine {
 namespace {
 
+// Game time adds up frame deltas in float; without some slack a wait that should end on a
+// frame boundary can slip to the next frame.
+constexpr float kTimeSlack = 1e-5f;
+
+bool timeReached(float dueTime) { return Time::time() + kTimeSlack >= dueTime; }
+
 void reportFailure(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
@@ -60,7 +66,7 @@ void Scheduler::cancelCalls(const Component& owner) {
 }
 
 bool Scheduler::due(const Routine::promise_type& promise) {
-    if (Time::frameCount() < promise.resumeFrame || Time::time() < promise.resumeTime) return false;
+    if (Time::frameCount() < promise.resumeFrame || !timeReached(promise.resumeTime)) return false;
     return !promise.until || promise.until();
 }
 
@@ -74,7 +80,7 @@ void Scheduler::runDueCalls() {
     const std::size_t count = calls_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Delayed& c = calls_[i];
-        if (c.life.expired() || Time::frameCount() < c.dueFrame || Time::time() < c.dueTime) continue;
+        if (c.life.expired() || Time::frameCount() < c.dueFrame || !timeReached(c.dueTime)) continue;
         auto operation = std::move(c.operation);
         c.life.reset();
         try {

@@ -44,7 +44,7 @@ void SceneManager::buildPendingAsync() {
         if (!request.operation || request.unload || request.built || request.operation->failed) continue;
         SceneBuild build = loader_.loadScene(request.name);
         if (!build) {
-            Log::error("scene '{}' could not be loaded: {}", request.name, build.error);
+            reportFailedLoad(request.name, build.error);
             request.operation->failed = true;
             continue;
         }
@@ -75,8 +75,7 @@ void SceneManager::complete(Request& request) {
         if (!scene) {
             SceneBuild build = loader_.loadScene(request.name);
             if (!build) {
-                Log::error("scene '{}' could not be loaded: {}", request.name, build.error);
-                trace_.record("scene_load_failed", {{"scene", request.name}, {"error", build.error}});
+                reportFailedLoad(request.name, build.error);
                 return;
             }
             scene = std::move(build.scene);
@@ -88,6 +87,11 @@ void SceneManager::complete(Request& request) {
         request.operation->isDone = true;
         request.operation->completed.raise();
     }
+}
+
+void SceneManager::reportFailedLoad(const std::string& name, const std::string& error) {
+    Log::error("scene '{}' could not be loaded: {}", name, error);
+    trace_.record("scene_load_failed", {{"scene", name}, {"error", error}});
 }
 
 Scene& SceneManager::addLiveScene(std::unique_ptr<Scene> scene, LoadSceneMode mode) {

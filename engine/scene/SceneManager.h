@@ -75,6 +75,7 @@ private:
     };
 
     void complete(Request& request);
+    void reportFailedLoad(const std::string& name, const std::string& error);
     // Every scene but the keep-alive one, newest first.
     void unloadLoadedScenes();
     void unload(std::string_view name);

@@ -1,0 +1,150 @@
+#include "app/CommandLine.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+
+namespace app {
+namespace {
+
+// Sets the option from its value; returns what is wrong, or empty.
+using Setter = std::string (*)(Options& options, std::string_view value);
+
+struct OptionSpec {
+    std::string_view name;
+    bool takesValue;
+    Setter set;
+};
+
+template <class N>
+bool parseWhole(std::string_view text, N& out) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && ptr == end && !text.empty();
+}
+
+constexpr float kNoLimit = std::numeric_limits<float>::infinity();
+
+std::string readSeconds(std::string_view text, float maximum, float& out) {
+    float value = 0.0f;
+    if (!parseWhole(text, value) || !std::isfinite(value) || value <= 0.0f || value > maximum)
+        return maximum < kNoLimit ? fmt::format("takes seconds in (0, {:.3f}], not '{}'", maximum, text)
+                                  : fmt::format("takes a number of seconds > 0, not '{}'", text);
+    out = value;
+    return {};
+}
+
+std::string notEmpty(std::string_view text) { return text.empty() ? "takes a non-empty value" : ""; }
+
+constexpr std::array<OptionSpec, 11> kOptions{{
+    {"--help", false, [](Options& o, std::string_view) { o.help = true; return std::string(); }},
+    {"--headless", false, [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
+    {"--fresh-data", false, [](Options& o, std::string_view) { o.freshData = true; return std::string(); }},
+    {"--data-dir", true, [](Options& o, std::string_view v) { o.dataDir = v; return notEmpty(v); }},
+    {"--content", true, [](Options& o, std::string_view v) { o.contentDir = v; return notEmpty(v); }},
+    {"--scene", true, [](Options& o, std::string_view v) { o.scene = v; return notEmpty(v); }},
+    {"--script", true, [](Options& o, std::string_view v) { o.script = v; return notEmpty(v); }},
+    {"--trace", true, [](Options& o, std::string_view v) { o.trace = v; return notEmpty(v); }},
+    {"--seconds", true,
+     [](Options& o, std::string_view v) {
+         float seconds = 0.0f;
+         auto error = readSeconds(v, kNoLimit, seconds);
+         if (error.empty()) o.seconds = seconds;
+         return error;
+     }},
+    {"--frame-time", true,
+     [](Options& o, std::string_view v) { return readSeconds(v, CommandLine::kMaximumFrameTime, o.frameTime); }},
+    {"--seed", true,
+     [](Options& o, std::string_view v) {
+         return parseWhole(v, o.seed) ? std::string()
+                                      : fmt::format("takes a whole number from 0 to 4294967295, not '{}'", v);
+     }},
+}};
+
+const OptionSpec* findOption(std::string_view name) {
+    for (const OptionSpec& spec : kOptions)
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+std::filesystem::path environmentPath(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+} // namespace
+
+ParsedCommandLine CommandLine::parse(int argc, const char* const* argv) {
+    ParsedCommandLine parsed;
+    Options& options = parsed.options;
+    options.contentDir = HITCH_CONTENT_DIR;
+    for (int i = 1; i < argc; ++i) options.arguments.emplace_back(argv[i]);
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const auto equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const OptionSpec* spec = argument.starts_with("--") ? findOption(name) : nullptr;
+        if (!spec) {
+            parsed.error = fmt::format("unknown option '{}'", argument);
+            return parsed;
+        }
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            if (!spec->takesValue) {
+                parsed.error = fmt::format("{} takes no value", name);
+                return parsed;
+            }
+            value = argument.substr(equals + 1);
+        } else if (spec->takesValue) {
+            if (i + 1 >= argc) {
+                parsed.error = fmt::format("{} needs a value", name);
+                return parsed;
+            }
+            value = argv[++i];
+        }
+        if (auto error = spec->set(options, value); !error.empty()) {
+            parsed.error = fmt::format("{} {}", name, error);
+            return parsed;
+        }
+        if (options.help) return parsed;
+    }
+    if (options.dataDir.empty()) options.dataDir = defaultDataDir();
+    if (options.dataDir.empty()) parsed.error = "no data directory: give --data-dir, or set XDG_DATA_HOME or HOME";
+    return parsed;
+}
+
+std::filesystem::path CommandLine::defaultDataDir() {
+    // Relative values of XDG_DATA_HOME are to be ignored, as the XDG base directory rules say.
+    if (const auto xdg = environmentPath("XDG_DATA_HOME"); xdg.is_absolute()) return xdg / "hitch";
+    if (const auto home = environmentPath("HOME"); !home.empty()) return home / ".local" / "share" / "hitch";
+    return {};
+}
+
+std::string CommandLine::usage() {
+    return R"(Usage: hitch [options]
+
+  --headless         run without window or audio, with a fixed frame time, as fast as possible
+  --data-dir DIR     player data (the store, progress.db); default $XDG_DATA_HOME/hitch,
+                     else $HOME/.local/share/hitch
+  --fresh-data       empty the store before starting (deletes progress.db and its -wal/-shm)
+  --content DIR      the game's content (scenes, templates, config)
+  --scene NAME       first scene to load (default Splash)
+  --seconds S        unscaled seconds to run (default 10; with --script, until the scenario ends)
+  --script FILE      run a scenario (docs/scenarios.md); exit 1 when it fails
+  --trace FILE       write the trace, one JSON object a line (docs/trace.md)
+  --frame-time S     seconds per frame, at most 1/3 (default 1/60)
+  --seed N           seed of the random source (default 1)
+  --help             show this text
+
+Options take their value as the next argument or after '=' (--seconds=5).
+Exit status: 0 done, 1 scenario failed or first scene did not load, 2 bad arguments.
+)";
+}
+
+} // namespace app

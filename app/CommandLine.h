@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the hitch command line asks for (see CommandLine::usage()).
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::filesystem::path dataDir;
+    std::filesystem::path contentDir;
+    // Unscaled seconds to run; when absent, 10 without a scenario and no limit with one.
+    std::optional<float> seconds;
+    std::string scene = "Splash";
+    std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> trace;
+    float frameTime = 1.0f / 60.0f;
+    uint32_t seed = 1;
+    bool freshData = false;
+    // The arguments as given, for the trace.
+    std::vector<std::string> arguments;
+};
+
+// Options, or what is wrong with the command line.
+struct ParsedCommandLine {
+    Options options;
+    std::string error;
+};
+
+// Reads hitch's command line: "--name value" or "--name=value".
+class CommandLine {
+public:
+    // Longest frame the engine runs as given (seconds); longer ones it would shorten.
+    static constexpr float kMaximumFrameTime = 1.0f / 3.0f;
+
+    // Reads argv[1..argc); the data directory defaults from XDG_DATA_HOME or HOME.
+    static ParsedCommandLine parse(int argc, const char* const* argv);
+    // The --help text.
+    static std::string usage();
+    // $XDG_DATA_HOME/hitch when that is an absolute path, else $HOME/.local/share/hitch; empty
+    // when neither is set.
+    static std::filesystem::path defaultDataDir();
+};
+
+} // namespace app

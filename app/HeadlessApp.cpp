@@ -1,0 +1,163 @@
+#include "app/HeadlessApp.h"
+
+#include "engine/core/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/testing/ScenarioRunner.h"
+#include "game/GameComponents.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <string_view>
+
+namespace app {
+namespace {
+
+constexpr float kDefaultSeconds = 10.0f;
+// Frame times add up in float: a run due to end within this many seconds has ended.
+constexpr float kTimeSlack = 1e-4f;
+
+template <class... A>
+void complain(fmt::format_string<A...> format, A&&... args) {
+    fmt::print(stderr, "hitch: {}\n", fmt::format(format, std::forward<A>(args)...));
+}
+
+nlohmann::json pathOrNull(const std::optional<std::filesystem::path>& path) {
+    return path ? nlohmann::json(path->string()) : nlohmann::json();
+}
+
+bool sceneFailed(engine::Engine& engine, const std::string& scene) {
+    for (const auto& event : engine.trace().events("scene_load_failed"))
+        if (event.value("scene", std::string()) == scene) return true;
+    return false;
+}
+
+void recordFinished(engine::Engine& engine, std::string_view reason) {
+    engine.trace().record("run_finished", {{"reason", reason},
+                                           {"frames", engine::Time::frameCount()},
+                                           {"seconds", engine::Time::unscaledTime()}});
+}
+
+} // namespace
+
+int HeadlessApp::run() {
+    if (!options_.headless) fmt::print("hitch: this build has no window back end yet; running headless\n");
+    if (auto stop = prepare()) return *stop;
+
+    engine::Engine engine(engineConfig());
+    game::registerComponents(engine.types());
+    if (options_.trace && !engine.trace().writeTo(*options_.trace)) {
+        complain("cannot write the trace file {}", options_.trace->string());
+        return kExitBadArguments;
+    }
+    engine.trace().record("run_started", startFields());
+
+    std::optional<engine::ScenarioRunner> runner;
+    if (scenario_) {
+        runner.emplace(engine);
+        if (!runner->load(*scenario_)) {
+            recordFinished(engine, "scenario_invalid");
+            return report(*runner);
+        }
+    }
+    if (!loadFirstScene(engine)) {
+        complain("the first scene '{}' could not be loaded (see the log above)", options_.scene);
+        if (runner) runner->abort("the first scene did not load");
+        recordFinished(engine, "scene_load_failed");
+        return kExitFailed;
+    }
+    recordFinished(engine, runFrames(engine, runner ? &*runner : nullptr));
+    return runner ? report(*runner) : kExitOk;
+}
+
+engine::EngineConfig HeadlessApp::engineConfig() const {
+    engine::EngineConfig config;
+    config.contentDir = options_.contentDir;
+    config.dataDir = options_.dataDir;
+    config.seed = options_.seed;
+    return config;
+}
+
+std::optional<int> HeadlessApp::prepare() {
+    if (!std::filesystem::is_directory(options_.contentDir)) {
+        complain("the content directory {} does not exist", options_.contentDir.string());
+        return kExitBadArguments;
+    }
+    if (options_.script) {
+        std::ifstream file(*options_.script);
+        if (!file) {
+            complain("cannot read the scenario {}", options_.script->string());
+            return kExitBadArguments;
+        }
+        scenario_ = nlohmann::json::parse(file, nullptr, false);
+        if (scenario_->is_discarded()) {
+            complain("the scenario {} is not valid JSON", options_.script->string());
+            return kExitFailed;
+        }
+    }
+    if (options_.freshData && !removeStore()) return kExitBadArguments;
+    return std::nullopt;
+}
+
+bool HeadlessApp::removeStore() const {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const auto file = options_.dataDir / (std::string("progress.db") + suffix);
+        std::error_code error;
+        std::filesystem::remove(file, error);
+        if (error) {
+            complain("--fresh-data cannot delete {}: {}", file.string(), error.message());
+            return false;
+        }
+    }
+    return true;
+}
+
+nlohmann::json HeadlessApp::startFields() const {
+    return {{"arguments", options_.arguments},
+            {"scene", options_.scene},
+            {"contentDir", options_.contentDir.string()},
+            {"dataDir", options_.dataDir.string()},
+            {"script", pathOrNull(options_.script)},
+            {"seconds", options_.seconds ? nlohmann::json(*options_.seconds) : nlohmann::json()},
+            {"frameTime", options_.frameTime},
+            {"seed", options_.seed},
+            {"freshData", options_.freshData}};
+}
+
+bool HeadlessApp::loadFirstScene(engine::Engine& engine) const {
+    engine.scenes().loadScene(options_.scene);
+    engine.frame(options_.frameTime);
+    return !sceneFailed(engine, options_.scene);
+}
+
+std::string HeadlessApp::runFrames(engine::Engine& engine, engine::ScenarioRunner* runner) const {
+    const float limit = options_.seconds.value_or(runner ? std::numeric_limits<float>::infinity() : kDefaultSeconds);
+    while (true) {
+        if (runner) {
+            runner->advance();
+            if (runner->done()) return "scenario_finished";
+        }
+        if (engine.application().quitRequested()) {
+            if (runner) runner->abort("the app quit before the scenario finished");
+            return "quit";
+        }
+        if (engine::Time::unscaledTime() + kTimeSlack >= limit) {
+            if (runner) runner->abort(fmt::format("--seconds {} ran out before the scenario finished", limit));
+            return "time_up";
+        }
+        engine.frame(options_.frameTime);
+    }
+}
+
+int HeadlessApp::report(const engine::ScenarioRunner& runner) const {
+    if (runner.passed()) {
+        fmt::print("hitch: scenario {} passed\n", options_.script->string());
+        return kExitOk;
+    }
+    complain("scenario {} failed at {}", options_.script->string(), runner.describeFailure());
+    return kExitFailed;
+}
+
+} // namespace app

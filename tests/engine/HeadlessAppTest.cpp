@@ -1,0 +1,255 @@
+// The real hitch executable run headless: exit statuses, the trace file, the store file, and
+// a second run reading what the first one stored. Needs the hitch target built.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+const fs::path kHitch = fs::path(HITCH_BIN_DIR) / "hitch";
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output; // stdout then stderr
+};
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The environment of this process without the variables that choose the data directory.
+std::vector<std::string> environmentWithout(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool dropped = false;
+        for (const auto& name : names) dropped = dropped || entry.starts_with(name + "=");
+        if (!dropped) out.push_back(entry);
+    }
+    return out;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+class HeadlessAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(kHitch)) << kHitch << " is missing: build the hitch target first";
+        static int counter = 0;
+        dir = fs::temp_directory_path() / ("hitch-app-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs hitch with arguments (no shell), stdout and stderr captured; killed after a minute.
+    RunResult run(std::vector<std::string> arguments, std::optional<std::vector<std::string>> environment = {}) {
+        arguments.insert(arguments.begin(), kHitch.string());
+        std::vector<std::string> env = environment ? *environment : environmentWithout({});
+        auto argv = pointers(arguments);
+        auto envp = pointers(env);
+        const fs::path out = dir / "stdout.txt";
+        const fs::path err = dir / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, kHitch.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        RunResult result;
+        if (spawned != 0) {
+            ADD_FAILURE() << "could not start " << kHitch;
+            return result;
+        }
+        result.exitCode = waitForExit(pid);
+        result.output = readFile(out) + readFile(err);
+        return result;
+    }
+
+    static int waitForExit(pid_t pid) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                ADD_FAILURE() << "hitch did not finish within a minute";
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path writeScenario(const std::string& name, const std::string& text) {
+        const fs::path file = dir / name;
+        std::ofstream(file) << text;
+        return file;
+    }
+
+    std::vector<Json> traceEvents(const fs::path& file) {
+        std::vector<Json> events;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) events.push_back(Json::parse(line));
+        return events;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(HeadlessAppTest, TimedRunGoesFromSplashToMenuAndLeavesTraceAndStore) {
+    const fs::path data = dir / "data";
+    const fs::path trace = dir / "trace.jsonl";
+    const RunResult result =
+        run({"--headless", "--seconds", "5", "--data-dir", data.string(), "--trace", trace.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    const auto events = traceEvents(trace);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front()["kind"], "run_started");
+    EXPECT_EQ(events.front()["arguments"],
+              Json({"--headless", "--seconds", "5", "--data-dir", data.string(), "--trace", trace.string()}));
+    std::vector<std::string> loaded;
+    float menuLoadedAt = -1.0f;
+    for (const auto& e : events) {
+        ASSERT_TRUE(e.contains("frame") && e.contains("time") && e.contains("kind")) << e.dump();
+        if (e["kind"] != "scene_loaded") continue;
+        loaded.push_back(e["scene"]);
+        if (e["scene"] == "MainMenu") menuLoadedAt = e["time"];
+    }
+    EXPECT_EQ(loaded, (std::vector<std::string>{"Splash", "MainMenu"}));
+    EXPECT_GE(menuLoadedAt, 2.0f);
+    const auto finished = std::find_if(events.begin(), events.end(), [](const Json& e) { return e["kind"] == "run_finished"; });
+    ASSERT_NE(finished, events.end());
+    EXPECT_EQ((*finished)["reason"], "time_up");
+    EXPECT_EQ((*finished)["frames"], 300);
+
+    const std::string header = readFile(data / "progress.db").substr(0, 16);
+    EXPECT_EQ(header, std::string("SQLite format 3\0", 16));
+}
+
+TEST_F(HeadlessAppTest, SecondRunReadsWhatTheFirstStored) {
+    const std::string data = (dir / "data").string();
+    const auto script = [&](const std::string& name, const std::string& steps) {
+        return writeScenario(name, R"({"steps": )" + steps + "}").string();
+    };
+    const auto first = script("first.json", R"([{"call": "DataController.AddCoins", "args": [7]},
+                                               {"call": "DataController.AddGold", "args": [2]}])");
+    const auto second = script("second.json", R"([{"expect": {"store": {"coins": 7, "gold": 2}}},
+                                                {"call": "DataController.AddCoins", "args": [3]},
+                                                {"expect": {"store": {"coins": 10}}}])");
+    const auto fresh = script("fresh.json", R"([{"expect": {"store": {"coins": {"absent": true}}}}])");
+    const auto runScript = [&](const std::string& file, bool freshData) {
+        std::vector<std::string> args = {"--headless", "--scene", "MainMenu", "--data-dir", data, "--script", file};
+        if (freshData) args.push_back("--fresh-data");
+        return run(args);
+    };
+
+    const RunResult firstRun = runScript(first, true);
+    ASSERT_EQ(firstRun.exitCode, 0) << firstRun.output;
+    const RunResult secondRun = runScript(second, false);
+    EXPECT_EQ(secondRun.exitCode, 0) << secondRun.output;
+    const RunResult freshRun = runScript(fresh, true);
+    EXPECT_EQ(freshRun.exitCode, 0) << "--fresh-data starts from an empty store\n" << freshRun.output;
+}
+
+TEST_F(HeadlessAppTest, DataDirectoryDefaultsToXdgDataHomeThenHome) {
+    struct Case {
+        std::vector<std::string> variables;
+        fs::path expectedDir;
+    };
+    const fs::path xdg = dir / "xdg";
+    const fs::path home = dir / "home";
+    const std::vector<Case> cases = {
+        {{"XDG_DATA_HOME=" + xdg.string(), "HOME=" + home.string()}, xdg / "hitch"},
+        {{"XDG_DATA_HOME=relative/dir", "HOME=" + home.string()}, home / ".local/share/hitch"},
+        {{"HOME=" + home.string()}, home / ".local/share/hitch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variables.front());
+        fs::remove_all(xdg);
+        fs::remove_all(home);
+        auto env = environmentWithout({"XDG_DATA_HOME", "HOME"});
+        env.insert(env.end(), c.variables.begin(), c.variables.end());
+        const RunResult result = run({"--headless", "--seconds", "0.1"}, env);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_TRUE(fs::exists(c.expectedDir / "progress.db")) << c.expectedDir;
+    }
+    const RunResult nowhere = run({"--headless", "--seconds", "0.1"}, environmentWithout({"XDG_DATA_HOME", "HOME"}));
+    EXPECT_EQ(nowhere.exitCode, 2);
+    EXPECT_NE(nowhere.output.find("no data directory"), std::string::npos) << nowhere.output;
+}
+
+TEST_F(HeadlessAppTest, ExitStatusTellsHowTheRunEnded) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* scenario; // written to a file and passed with --script when set
+        int exitCode;
+        const char* output;
+    };
+    const std::string missing = (dir / "missing").string();
+    const std::vector<Case> cases = {
+        {{"--help"}, nullptr, 0, "--data-dir DIR"},
+        {{"--seconds", "0.1"}, nullptr, 0, "running headless"},
+        {{"--headless", "--nope"}, nullptr, 2, "unknown option '--nope'"},
+        {{"--headless", "stray"}, nullptr, 2, "unknown option 'stray'"},
+        {{"--headless", "--seconds"}, nullptr, 2, "--seconds needs a value"},
+        {{"--headless", "--seconds", "0"}, nullptr, 2, "--seconds takes a number of seconds > 0"},
+        {{"--headless", "--seconds=abc"}, nullptr, 2, "not 'abc'"},
+        {{"--headless", "--frame-time", "1"}, nullptr, 2, "--frame-time takes seconds in (0, 0.333]"},
+        {{"--headless", "--seed", "-1"}, nullptr, 2, "--seed takes a whole number"},
+        {{"--headless=yes"}, nullptr, 2, "--headless takes no value"},
+        {{"--headless", "--content", missing}, nullptr, 2, "the content directory"},
+        {{"--headless", "--script", missing + ".json"}, nullptr, 2, "cannot read the scenario"},
+        {{"--headless", "--scene", "NoSuchScene"}, nullptr, 1, "the first scene 'NoSuchScene' could not be loaded"},
+        {{"--headless"}, R"({"steps": [{"wait": 0.1}, {"name": "too soon", "expect": {"scene": "MainMenu"}}]})", 1,
+         "failed at step 1 \"too soon\""},
+        {{"--headless"}, R"({"steps": [{"jump": 1}]})", 1, "unknown verb 'jump'"},
+        {{"--headless"}, R"({"steps": [)", 1, "is not valid JSON"},
+        {{"--headless", "--seconds", "1"}, R"({"steps": [{"wait": 20}]})", 1, "ran out before the scenario finished"},
+        {{"--headless", "--frame-time", "0.1", "--seed", "7"}, R"({"steps": [{"waitFor": {"scene": "MainMenu"}}]})", 0,
+         "passed"},
+    };
+    for (const Case& c : cases) {
+        // Every run gets its own data directory, so none touches the player's real store.
+        std::vector<std::string> args = c.arguments;
+        if (c.scenario) args.insert(args.end(), {"--script", writeScenario("case.json", c.scenario).string()});
+        args.insert(args.begin(), {"--data-dir", (dir / "data").string()});
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const RunResult result = run(args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+        EXPECT_NE(result.output.find(c.output), std::string::npos) << result.output;
+    }
+}
+
+} // namespace
