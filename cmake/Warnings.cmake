@@ -13,4 +13,7 @@ if(HITCH_SANITIZE)
   target_compile_options(hitch_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=all)
   target_link_options(hitch_settings INTERFACE -fsanitize=address,undefined)
+  # The sanitizers' instrumentation makes GCC see uninitialised reads inside libstdc++
+  # (std::regex, std::function) that are not there; the release build keeps the warning.
+  target_compile_options(hitch_settings INTERFACE -Wno-maybe-uninitialized)
 endif()

@@ -156,6 +156,45 @@ TEST_F(HeadlessAppTest, TimedRunGoesFromSplashToMenuAndLeavesTraceAndStore) {
     EXPECT_EQ(header, std::string("SQLite format 3\0", 16));
 }
 
+TEST_F(HeadlessAppTest, SameRunGivesSameTrace) {
+    const auto traceOfRun = [&](const std::string& name) {
+        const fs::path trace = dir / name;
+        const RunResult result = run({"--headless", "--seconds", "3", "--seed", "9", "--data-dir", (dir / "data").string(),
+                                      "--fresh-data", "--trace", trace.string()});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        auto events = traceEvents(trace);
+        // The first line names the trace file itself; everything after must match exactly.
+        if (!events.empty()) events.erase(events.begin());
+        return events;
+    };
+    const auto first = traceOfRun("first.jsonl");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(traceOfRun("second.jsonl"), first);
+}
+
+TEST_F(HeadlessAppTest, UnreadableStoreIsMovedAsideAndRunStartsFresh) {
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    const std::string garbage = "these are not the bytes of a database";
+    std::ofstream(data / "progress.db") << garbage;
+    const fs::path trace = dir / "trace.jsonl";
+    const RunResult result = run({"--headless", "--seconds", "1", "--data-dir", data.string(), "--trace", trace.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    std::vector<fs::path> movedAside;
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().filename().string().starts_with("progress.db.corrupt-")) movedAside.push_back(entry.path());
+    ASSERT_EQ(movedAside.size(), 1u);
+    EXPECT_EQ(readFile(movedAside[0]), garbage) << "the unreadable file is kept as it was";
+    EXPECT_EQ(readFile(data / "progress.db").substr(0, 16), std::string("SQLite format 3\0", 16));
+    bool told = false;
+    for (const auto& e : traceEvents(trace))
+        if (e["kind"] == "log" && e["level"] == "error" &&
+            e["text"].get<std::string>().find(movedAside[0].filename().string()) != std::string::npos)
+            told = true;
+    EXPECT_TRUE(told) << "the log says where the file went";
+}
+
 TEST_F(HeadlessAppTest, SecondRunReadsWhatTheFirstStored) {
     const std::string data = (dir / "data").string();
     const auto script = [&](const std::string& name, const std::string& steps) {
