@@ -116,6 +116,16 @@ void Engine::setApplicationPaused(bool paused) {
     loop_.broadcastApplicationPause(paused);
 }
 
+Component* Engine::findFirstComponent(const std::function<bool(const Component&)>& matches) const {
+    for (Scene* scene : scenes_->loadedScenes())
+        for (SceneObject* object : scene->allObjects()) {
+            if (!object->activeInHierarchy()) continue;
+            for (const auto& component : object->components())
+                if (component->alive() && matches(*component)) return component.get();
+        }
+    return nullptr;
+}
+
 SceneObject* Engine::findObject(std::string_view nameOrPath) const {
     const bool isPath = nameOrPath.find('/') != std::string_view::npos;
     for (Scene* scene : scenes_->loadedScenes()) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -80,7 +81,12 @@ public:
 
     // First component of type T on an object active in the hierarchy, over every loaded scene.
     template <class T>
-    T* findFirst() const;
+    T* findFirst() const {
+        return static_cast<T*>(findFirstComponent([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }));
+    }
+    // First component that matches, on an object active in the hierarchy, over every loaded
+    // scene in load order and each scene's objects in authored order.
+    Component* findFirstComponent(const std::function<bool(const Component&)>& matches) const;
     // First active object with this name (or '/' path from the top of a scene).
     SceneObject* findObject(std::string_view nameOrPath) const;
 
@@ -108,14 +114,5 @@ private:
     float accumulator_ = 0.0f;
     bool paused_ = false;
 };
-
-template <class T>
-T* Engine::findFirst() const {
-    for (Scene* scene : scenes_->loadedScenes())
-        for (SceneObject* object : scene->allObjects())
-            if (object->activeInHierarchy())
-                if (T* found = object->getComponent<T>()) return found;
-    return nullptr;
-}
 
 } // namespace engine

@@ -31,14 +31,4 @@ std::string LoadedScenesContext::referenceTo(const SceneObject& object) const {
     return templatePath.empty() ? "@" + object.path() : templatePath;
 }
 
-Component* LoadedScenesContext::firstLiveComponent(const TypeInfo& type) const {
-    for (Scene* scene : engine_.scenes().loadedScenes())
-        for (SceneObject* object : scene->allObjects()) {
-            if (!object->activeInHierarchy()) continue;
-            for (const auto& component : object->components())
-                if (component->alive() && component->typeInfo() == &type) return component.get();
-        }
-    return nullptr;
-}
-
 } // namespace engine

@@ -8,7 +8,6 @@ namespace engine {
 
 class Component;
 class Engine;
-class TypeInfo;
 
 // Resolves "@Path/To/Object" and "@Path/To/Object#Type" against every loaded scene (the
 // first scene holding the path wins), and template paths through the engine's resources.
@@ -23,10 +22,6 @@ public:
     Component* findComponent(std::string_view path, std::string_view typeName) const override;
     SceneObject* findTemplate(std::string_view resourcePath) const override;
     std::string referenceTo(const SceneObject& object) const override;
-
-    // The first component of the type on an object active in the hierarchy, over every
-    // loaded scene in order (as Engine::findFirst), or null.
-    Component* firstLiveComponent(const TypeInfo& type) const;
 
 private:
     Engine& engine_;

@@ -22,6 +22,11 @@
 namespace engine {
 namespace {
 
+// The first component of exactly this registered type on an active object, over the loaded scenes.
+Component* firstOfType(const Engine& engine, const TypeInfo& type) {
+    return engine.findFirstComponent([&type](const Component& c) { return c.typeInfo() == &type; });
+}
+
 using Json = nlohmann::json;
 
 constexpr float kDefaultTimeout = 10.0f;
@@ -175,7 +180,7 @@ std::string testField(const ConditionScope& scope, const Json& spec) {
     const TypeInfo& type = *scope.engine.types().find(spec["type"].get<std::string>());
     const FieldInfo& field = *type.field(spec["name"].get<std::string>());
     const LoadedScenesContext scenes(scope.engine);
-    const Component* component = scenes.firstLiveComponent(type);
+    const Component* component = firstOfType(scope.engine, type);
     if (!component) return fmt::format("no live {} in the loaded scenes", type.name());
     const Json actual = field.write(*component, scenes);
     if (matches(spec["equals"], actual)) return {};
@@ -271,7 +276,7 @@ std::string checkCall(Engine& engine, const Json& step) {
 StepOutcome runCall(const StepCall& call) {
     const CallTarget target = resolveCall(call.engine, call.step["call"]);
     const LoadedScenesContext scenes(call.engine);
-    Component* component = scenes.firstLiveComponent(*target.type);
+    Component* component = firstOfType(call.engine, *target.type);
     if (!component) return StepOutcome::failed(fmt::format("no live {} in the loaded scenes", target.type->name()));
     const std::string error = target.operation->invoke(*component, call.step.value("args", Json::array()), scenes);
     if (!error.empty())
