@@ -4,6 +4,8 @@
 #include "engine/loop/Engine.h"
 #include "engine/testing/ScenarioRunner.h"
 #include "game/GameComponents.h"
+#include "engine/core/Trace.h"
+#include "engine/scene/SceneManager.h"
 
 #include <fmt/format.h>
 

@@ -2,6 +2,8 @@
 // The figure to hold: the frame costs the same with 10 or 1,000 objects.
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
 
 #include <benchmark/benchmark.h>
 

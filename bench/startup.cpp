@@ -4,6 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
 #include "game/frontend/SplashLoadingController.h"
+#include "engine/scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 

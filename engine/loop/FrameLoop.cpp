@@ -1,10 +1,9 @@
 #include "engine/loop/FrameLoop.h"
 
-#include "engine/core/Log.h"
+#include "engine/loop/CallbackGuard.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 
-#include <exception>
 
 namespace engine {
 namespace {
@@ -25,11 +24,8 @@ const char* callbackName(Callback kind) {
     case Callback::Update: return "update";
     case Callback::FixedUpdate: return "fixedUpdate";
     case Callback::LateUpdate: return "lateUpdate";
-    case Callback::TriggerEnter: return "onTriggerEnter";
-    case Callback::CollisionEnter: return "onCollisionEnter";
-    case Callback::ApplicationPause: return "onApplicationPause";
+    default: return "callback";
     }
-    return "callback";
 }
 
 } // namespace
@@ -75,7 +71,7 @@ void FrameLoop::runStarts() {
         state.pendingStart = false;
         if (state.started || !state.live) continue;
         state.started = true;
-        guarded(*c, "start", [c] { c->start(); });
+        CallbackGuard::run(*c, "start", [c] { c->start(); });
     }
     pendingStarts_.clear();
 }
@@ -88,7 +84,7 @@ void FrameLoop::run(Callback kind) {
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = lists_[k][i];
         if (!c || !c->loopState().started) continue;
-        guarded(*c, callbackName(kind), [c, kind] { call(*c, kind); });
+        CallbackGuard::run(*c, callbackName(kind), [c, kind] { call(*c, kind); });
     }
 }
 
@@ -98,7 +94,7 @@ void FrameLoop::broadcastApplicationPause(bool paused) {
     const std::size_t count = lists_[k].size();
     for (std::size_t i = 0; i < count; ++i) {
         if (Component* c = lists_[k][i])
-            guarded(*c, "onApplicationPause", [c, paused] { c->onApplicationPause(paused); });
+            CallbackGuard::run(*c, "onApplicationPause", [c, paused] { c->onApplicationPause(paused); });
     }
 }
 
@@ -121,13 +117,6 @@ std::size_t FrameLoop::listed(Callback kind) const {
     for (const Component* c : lists_[index(kind)])
         if (c) ++n;
     return n;
-}
-
-void FrameLoop::reportFailure(Component& component, const char* callback, const char* what) {
-    if (component.alive())
-        Log::error("{} of {} on {} failed: {}", callback, component.typeName(), component.sceneObject().path(), what);
-    else
-        Log::error("{} failed: {}", callback, what);
 }
 
 } // namespace engine

@@ -3,7 +3,6 @@
 #include "engine/scene/Callbacks.h"
 
 #include <array>
-#include <exception>
 #include <vector>
 
 namespace engine {
@@ -30,18 +29,6 @@ public:
     void broadcastApplicationPause(bool paused);
 
     std::size_t listed(Callback kind) const;
-
-    // Calls f, reporting any escaping exception as an error of the component, so that one
-    // faulty component cannot stop the frame.
-    template <class F>
-    static void guarded(Component& component, const char* callback, F&& f) {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            reportFailure(component, callback, e.what());
-        }
-    }
-    static void reportFailure(Component& component, const char* callback, const char* what);
 
 private:
     void run(Callback kind);

@@ -1,8 +1,6 @@
 #include "engine/loop/MainThreadQueue.h"
 
-#include "engine/core/Log.h"
-
-#include <exception>
+#include "engine/loop/CallbackGuard.h"
 
 namespace engine {
 
@@ -17,13 +15,7 @@ void MainThreadQueue::drain() {
         std::lock_guard lock(mutex_);
         ready.swap(pending_);
     }
-    for (auto& work : ready) {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            Log::error("main-thread work failed: {}", e.what());
-        }
-    }
+    for (auto& work : ready) CallbackGuard::run("the main-thread queue", "posted work", work);
 }
 
 } // namespace engine

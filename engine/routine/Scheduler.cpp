@@ -1,11 +1,12 @@
 #include "engine/routine/Scheduler.h"
 
-#include "engine/core/Log.h"
+#include "engine/loop/CallbackGuard.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Component.h"
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -15,16 +16,6 @@ namespace {
 constexpr float kTimeSlack = 1e-5f;
 
 bool timeReached(float dueTime) { return Time::time() + kTimeSlack >= dueTime; }
-
-void reportFailure(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        Log::error("routine failed: {}", e.what());
-    } catch (...) {
-        Log::error("routine failed");
-    }
-}
 
 } // namespace
 
@@ -43,10 +34,12 @@ void Scheduler::start(Component& owner, Routine routine) {
 }
 
 bool Scheduler::resume(const Running& running) {
-    running.handle.resume();
-    auto& promise = running.handle.promise();
-    if (promise.failure) reportFailure(promise.failure);
-    return !running.handle.done();
+    const bool ok = CallbackGuard::run(*running.owner, "routine", [&running] {
+        running.handle.resume();
+        // What the routine threw ends it; the guard reports it with the component.
+        if (auto failure = std::exchange(running.handle.promise().failure, nullptr)) std::rethrow_exception(failure);
+    });
+    return ok && !running.handle.done();
 }
 
 void Scheduler::call(Component& owner, std::function<void()> operation, float delay) {
@@ -65,9 +58,14 @@ void Scheduler::cancelCalls(const Component& owner) {
         if (c.owner == &owner) c.life.reset();
 }
 
-bool Scheduler::due(const Routine::promise_type& promise) {
-    if (Time::frameCount() < promise.resumeFrame || !timeReached(promise.resumeTime)) return false;
-    return !promise.until || promise.until();
+Scheduler::Readiness Scheduler::readiness(const Running& running) {
+    const auto& promise = running.handle.promise();
+    if (Time::frameCount() < promise.resumeFrame || !timeReached(promise.resumeTime)) return Readiness::Waiting;
+    if (!promise.until) return Readiness::Due;
+    bool holds = false;
+    if (!CallbackGuard::run(*running.owner, "waitUntil condition", [&] { holds = promise.until(); }))
+        return Readiness::Failed;
+    return holds ? Readiness::Due : Readiness::Waiting;
 }
 
 void Scheduler::runDue() {
@@ -81,13 +79,11 @@ void Scheduler::runDueCalls() {
     for (std::size_t i = 0; i < count; ++i) {
         Delayed& c = calls_[i];
         if (c.life.expired() || Time::frameCount() < c.dueFrame || !timeReached(c.dueTime)) continue;
+        // The call may schedule more, which moves calls_: take what it needs first.
         auto operation = std::move(c.operation);
+        const Component& owner = *c.owner;
         c.life.reset();
-        try {
-            operation();
-        } catch (const std::exception& e) {
-            Log::error("delayed call failed: {}", e.what());
-        }
+        CallbackGuard::run(owner, "delayed call", operation);
     }
     std::erase_if(calls_, [](const Delayed& c) { return c.life.expired(); });
 }
@@ -96,8 +92,10 @@ void Scheduler::runDueRoutines() {
     const std::size_t count = routines_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Running r = routines_[i];
-        if (r.life.expired() || !due(r.handle.promise())) continue;
-        if (!resume(r)) routines_[i].life.reset();
+        if (r.life.expired()) continue;
+        const Readiness ready = readiness(r);
+        if (ready == Readiness::Waiting) continue;
+        if (ready == Readiness::Failed || !resume(r)) routines_[i].life.reset();
     }
     auto finished = std::stable_partition(routines_.begin(), routines_.end(),
                                           [](const Running& r) { return !r.life.expired(); });

@@ -45,9 +45,12 @@ private:
         float dueTime;
     };
 
-    // Resumes the routine; returns false once it has finished (and reports a failure).
-    bool resume(const Running& running);
-    static bool due(const Routine::promise_type& promise);
+    enum class Readiness { Waiting, Due, Failed };
+
+    // Resumes the routine; returns false once it has finished or failed (failures are logged).
+    static bool resume(const Running& running);
+    // Whether the routine's wait is over; a wait condition that throws is logged and ends it.
+    static Readiness readiness(const Running& running);
     void runDueCalls();
     void runDueRoutines();
 

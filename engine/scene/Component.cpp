@@ -2,6 +2,7 @@
 
 #include "engine/loop/Engine.h"
 #include "engine/scene/TypeInfo.h"
+#include "engine/routine/Scheduler.h"
 
 namespace engine {
 

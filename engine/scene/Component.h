@@ -67,12 +67,20 @@ public:
     template <class T>
     T* getComponent() const;
 
-    // Engine side: state the loop and the scene object keep on the component.
+protected:
+    Component() = default;
+
+private:
+    friend class FrameLoop;
+    friend class SceneObject;
+
+    // State the loop and the scene object keep on the component.
     struct LoopState {
         CallbackMask mask = 0;
         bool awoken = false;
         bool started = false;
-        bool live = false; // in the loop's lists (active and enabled in a live scene)
+        bool live = false;    // in the loop's lists (active and enabled in a live scene)
+        bool indexed = false; // in the engine's index of live components
         bool pendingStart = false;
         std::array<int32_t, kCallbackKinds> slots{-1, -1, -1, -1, -1, -1};
     };
@@ -80,11 +88,6 @@ public:
     void bind(SceneObject& object, const TypeInfo* type, CallbackMask mask);
     // Expires every Ref to the component while it is being removed.
     void expireNow() { expire(); }
-
-protected:
-    Component() = default;
-
-private:
     void scheduleCall(std::function<void()> call, float delay);
 
     SceneObject* object_ = nullptr;

@@ -45,6 +45,9 @@ struct FieldCodec<int32_t> {
     static std::string typeName() { return "int"; }
     static std::string read(const Json& j, int32_t& out, const ValueContext&) {
         if (!j.is_number_integer()) return "expected an integer";
+        // Above INT64_MAX the parser keeps the number unsigned; reading it signed would wrap.
+        if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            return "integer out of the 32-bit range";
         const auto v = j.get<int64_t>();
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
             return "integer out of the 32-bit range";
@@ -113,6 +116,8 @@ struct FieldCodec<E> {
             return fmt::format("'{}' is not a {}", j.get<std::string>(), typeName());
         }
         if (j.is_number_integer()) {
+            if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+                return fmt::format("{} is not a value of {}", j.dump(), typeName());
             const auto n = j.get<int64_t>();
             for (const auto& [name, v] : EnumTraits<E>::values) {
                 if (static_cast<int64_t>(v) == n) {

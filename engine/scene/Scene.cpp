@@ -1,6 +1,8 @@
 #include "engine/scene/Scene.h"
 
 #include "engine/core/Ref.h"
+#include "engine/loop/CallbackGuard.h"
+#include "engine/scene/Graveyard.h"
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
@@ -11,6 +13,16 @@ namespace {
 void collect(SceneObject& object, std::vector<SceneObject*>& out) {
     out.push_back(&object);
     for (std::size_t i = 0; i < object.childCount(); ++i) collect(*object.child(i), out);
+}
+
+// The tree below object, parents first, leaving out parts whose removal has begun already
+// (a removal asked for from inside another one's callbacks).
+void collectForRemoval(SceneObject& object, std::vector<SceneObject*>& out) {
+    out.push_back(&object);
+    for (std::size_t i = 0; i < object.childCount(); ++i) {
+        SceneObject& child = *object.child(i);
+        if (child.alive() && !child.beingRemoved()) collectForRemoval(child, out);
+    }
 }
 
 } // namespace
@@ -68,18 +80,34 @@ void Scene::destroyAll() {
 }
 
 void Scene::destroyObject(SceneObject& object) {
-    if (!object.alive()) return;
+    if (!object.alive() || object.beingRemoved()) return;
     std::vector<SceneObject*> tree;
-    collect(object, tree);
+    collectForRemoval(object, tree);
     for (SceneObject* o : tree) o->markPendingDestroy();
     for (SceneObject* o : tree)
         if (o->alive()) o->teardown();
-    if (!object.parent()) std::erase(roots_, &object);
-    // Free leaves first so every transform leaves its parent's list before the parent goes.
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
-        auto owned = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == *it; });
-        if (owned != objects_.end()) objects_.erase(owned);
+    // Out of the hierarchy only now, so the teardown callbacks still saw where it stood.
+    if (object.parent()) object.transform().setParent(nullptr, true);
+    else std::erase(roots_, &object);
+    release(tree);
+}
+
+void Scene::release(const std::vector<SceneObject*>& tree) {
+    const bool keepForLater = CallbackGuard::insideCallback();
+    std::vector<std::unique_ptr<SceneObject>> owned;
+    owned.reserve(tree.size());
+    for (SceneObject* o : tree) {
+        auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == o; });
+        if (it == objects_.end()) continue;
+        owned.push_back(std::move(*it));
+        objects_.erase(it);
     }
+    if (keepForLater) {
+        for (auto& o : owned) Graveyard::keep(std::move(o));
+        return;
+    }
+    // Free leaves first so every transform leaves its parent's list before the parent goes.
+    while (!owned.empty()) owned.pop_back();
 }
 
 void Scene::moveObjectTo(SceneObject& object, Scene& target) {

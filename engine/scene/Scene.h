@@ -45,6 +45,10 @@ public:
     void stoppedBeingRoot(SceneObject& object);
 
 private:
+    // Takes the objects of a removed tree out of the scene and frees them, or keeps them
+    // until the frame ends while game code is running.
+    void release(const std::vector<SceneObject*>& tree);
+
     std::string name_;
     bool live_ = false;
     std::vector<std::unique_ptr<SceneObject>> objects_;

@@ -282,9 +282,8 @@ void SceneLoader::createComponent(Build& build, const Json& entry, std::size_t i
     for (const auto& [key, value] : entry.items())
         if (!isOneOf(kComponentKeys, key))
             build.fault(path, fmt::format("{}: unknown key '{}' in a component entry", type->name(), key));
-    Component& component = object.addComponent(*type);
     // Bound to this loader's description, so the checker knows the type without an engine.
-    component.bind(object, type, type->callbackMask());
+    Component& component = object.addComponent(*type);
     bool enabled = true;
     if (readValue(build, entry, "enabled", path, type->name() + ".", enabled)) component.enabled(enabled);
     const auto fields = entry.find("fields");

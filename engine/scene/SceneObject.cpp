@@ -1,27 +1,51 @@
 #include "engine/scene/SceneObject.h"
 
+#include "engine/loop/CallbackGuard.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/FrameLoop.h"
+#include "engine/scene/ComponentIndex.h"
+#include "engine/scene/Graveyard.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
+#include <fmt/format.h>
+#include <stdexcept>
 #include <typeindex>
 
 namespace engine {
 namespace {
 
+bool objectIsLive(const SceneObject& o) { return o.activeInHierarchy() && o.scene().live() && !o.pendingDestroy(); }
+
+} // namespace
+
+void SceneObject::updateIndex(Component& c, bool indexed) {
+    auto& state = c.loopState();
+    if (state.indexed == indexed) return;
+    state.indexed = indexed;
+    auto& index = Engine::current().components();
+    if (indexed) index.add(c);
+    else index.remove(c);
+}
+
+
 // Brings one component's loop state in line with whether it should be live, running
 // awake/onEnable/onDisable as that changes. State is set before each callback so that a
-// callback which changes activity again sees where things stand.
-void refreshComponent(Component& c, bool objectLive) {
+// callback which changes activity again sees where things stand. A callback may remove the
+// component or its object: both stay in memory until the frame ends, so checking alive()
+// afterwards is safe.
+void SceneObject::refreshComponent(Component& c, bool objectLive) {
+    if (!c.alive()) return;
     auto& state = c.loopState();
     if (objectLive && !state.awoken) {
         state.awoken = true;
-        FrameLoop::guarded(c, "awake", [&c] { c.awake(); });
+        CallbackGuard::run(c, "awake", [&c] { c.awake(); });
         if (!c.alive()) return;
-        objectLive = c.sceneObject().activeInHierarchy() && c.sceneObject().scene().live();
+        objectLive = objectIsLive(c.sceneObject());
     }
+    updateIndex(c, objectLive && state.awoken);
     const bool shouldBeLive = objectLive && c.enabled() && state.awoken;
     if (shouldBeLive == state.live) return;
     auto& loop = Engine::current().loop();
@@ -29,14 +53,25 @@ void refreshComponent(Component& c, bool objectLive) {
     if (shouldBeLive) {
         loop.add(c);
         loop.queueStart(c);
-        FrameLoop::guarded(c, "onEnable", [&c] { c.onEnable(); });
+        CallbackGuard::run(c, "onEnable", [&c] { c.onEnable(); });
     } else {
         loop.remove(c);
-        FrameLoop::guarded(c, "onDisable", [&c] { c.onDisable(); });
+        CallbackGuard::run(c, "onDisable", [&c] { c.onDisable(); });
     }
 }
 
-} // namespace
+// onDisable (if live), then onDestroy (if it woke); the component leaves every list first.
+void SceneObject::tearDownComponent(Component& c) {
+    auto& state = c.loopState();
+    updateIndex(c, false);
+    if (state.live) {
+        state.live = false;
+        Engine::current().loop().remove(c);
+        CallbackGuard::run(c, "onDisable", [&c] { c.onDisable(); });
+    }
+    if (state.awoken) CallbackGuard::run(c, "onDestroy", [&c] { c.onDestroy(); });
+}
+
 
 SceneObject::SceneObject(std::string name, Scene& scene) : name_(std::move(name)), scene_(&scene), transform_(this) {}
 
@@ -100,23 +135,27 @@ std::string SceneObject::path() const {
     return p ? p->path() + "/" + name_ : name_;
 }
 
-Component& SceneObject::addComponent(const TypeInfo& type) {
-    return adopt(type.create(), type.type(), type.callbackMask());
+Component& SceneObject::addComponent(const TypeInfo& type) { return adopt(type.create(), &type, type.callbackMask()); }
+
+const TypeInfo* SceneObject::registeredType(std::type_index type) {
+    return Engine::running() ? Engine::current().types().find(type) : nullptr;
 }
 
-Component& SceneObject::adopt(std::unique_ptr<Component> component, std::type_index type, CallbackMask mask) {
-    const TypeInfo* info = Engine::running() ? Engine::current().types().find(type) : nullptr;
-    component->bind(*this, info, mask);
+Component& SceneObject::adopt(std::unique_ptr<Component> component, const TypeInfo* type, CallbackMask mask) {
+    if (tearingDown_ || !alive())
+        throw std::logic_error(fmt::format("cannot add a component to '{}' while it is being removed", path()));
+    component->bind(*this, type, mask);
     Component& added = *component;
     components_.push_back(std::move(component));
-    refreshComponent(added, activeInHierarchy() && scene_->live() && !pendingDestroy_);
+    refreshComponent(added, objectIsLive(*this));
     return added;
 }
 
 void SceneObject::refreshActivity() {
-    const bool live = activeInHierarchy() && scene_->live() && !pendingDestroy_;
+    if (!alive()) return;
+    const bool live = objectIsLive(*this);
     // Callbacks may add components or change the hierarchy: walk by index, re-checking.
-    for (std::size_t i = 0; i < components_.size(); ++i) refreshComponent(*components_[i], live);
+    for (std::size_t i = 0; i < components_.size() && alive(); ++i) refreshComponent(*components_[i], live);
     std::vector<Ref<SceneObject>> children;
     for (std::size_t i = 0; i < childCount(); ++i) children.emplace_back(child(i));
     for (auto& c : children)
@@ -124,33 +163,31 @@ void SceneObject::refreshActivity() {
 }
 
 void SceneObject::teardown() {
-    for (auto& c : components_) {
-        auto& state = c->loopState();
-        if (state.live) {
-            state.live = false;
-            Engine::current().loop().remove(*c);
-            FrameLoop::guarded(*c, "onDisable", [&c] { c->onDisable(); });
-        }
-    }
-    for (auto& c : components_)
-        if (c->loopState().awoken) FrameLoop::guarded(*c, "onDestroy", [&c] { c->onDestroy(); });
+    tearingDown_ = true;
+    pendingDestroy_ = true;
+    // By index: a callback may not add components now, but may remove some.
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (components_[i]->alive()) tearDownComponent(*components_[i]);
     for (auto& c : components_) c->expireNow();
     expire();
 }
 
 void SceneObject::removeComponent(Component& component) {
-    auto it = std::find_if(components_.begin(), components_.end(), [&](const auto& c) { return c.get() == &component; });
-    if (it == components_.end()) return;
-    auto& state = component.loopState();
-    if (state.live) {
-        state.live = false;
-        Engine::current().loop().remove(component);
-        FrameLoop::guarded(component, "onDisable", [&component] { component.onDisable(); });
+    const auto owned = [&](const auto& c) { return c.get() == &component; };
+    if (!component.alive() || std::find_if(components_.begin(), components_.end(), owned) == components_.end()) return;
+    tearDownComponent(component);
+    component.expireNow();
+    if (CallbackGuard::insideCallback()) {
+        Graveyard::compactLater(*this);
+        return;
     }
-    if (state.awoken) FrameLoop::guarded(component, "onDestroy", [&component] { component.onDestroy(); });
     // The callbacks may have changed the list: find it again before erasing.
-    it = std::find_if(components_.begin(), components_.end(), [&](const auto& c) { return c.get() == &component; });
-    if (it != components_.end()) components_.erase(it);
+    if (auto it = std::find_if(components_.begin(), components_.end(), owned); it != components_.end())
+        components_.erase(it);
+}
+
+void SceneObject::dropRemovedComponents() {
+    std::erase_if(components_, [](const auto& c) { return !c->alive(); });
 }
 
 } // namespace engine

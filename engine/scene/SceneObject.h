@@ -69,29 +69,47 @@ public:
     // First component of type T on this object or an ancestor.
     template <class T>
     T* getComponentInParent() const;
+    // Every component in order; one removed during this frame stays listed, not alive(),
+    // until the frame ends.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Engine side.
+    // True once the object is due for removal (at the end of the frame, or being removed now).
     bool pendingDestroy() const { return pendingDestroy_; }
+    // True once onDisable/onDestroy have begun for this object's removal.
+    bool beingRemoved() const { return tearingDown_; }
+
+private:
+    friend class Component;
+    friend class Engine;
+    friend class Graveyard;
+    friend class Scene;
+
+    // Adding a component to an object whose removal has begun is refused with an exception.
+    Component& adopt(std::unique_ptr<Component> component, const TypeInfo* type, CallbackMask mask);
     void markPendingDestroy() { pendingDestroy_ = true; }
     // Runs the lifecycle for every object below and including this one after activity
     // changed, or after the scene became live.
     void refreshActivity();
     // Tells components the object is being destroyed, then expires every Ref to it.
     void teardown();
+    // Tears the component down now; frees it now, or at the end of the frame when game
+    // code is running.
     void removeComponent(Component& component);
+    // Frees the components torn down earlier in the frame.
+    void dropRemovedComponents();
     void moveToScene(Scene& scene) { scene_ = &scene; }
-
-private:
-    Component& adopt(std::unique_ptr<Component> component, std::type_index type, CallbackMask mask);
-    template <class T>
-    void collectInChildren(std::vector<T*>& out) const;
+    static void updateIndex(Component& c, bool indexed);
+    static void refreshComponent(Component& c, bool objectLive);
+    static void tearDownComponent(Component& c);
+    // The description registered for a C++ type with the running engine, if any.
+    static const TypeInfo* registeredType(std::type_index type);
 
     std::string name_;
     std::string tag_ = "Untagged";
     int32_t layer_ = 0;
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
+    bool tearingDown_ = false;
     Scene* scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -99,7 +117,7 @@ private:
 
 template <class T>
 T& SceneObject::addComponent() {
-    return static_cast<T&>(adopt(std::make_unique<T>(), std::type_index(typeid(T)), callbackMaskOf<T>()));
+    return static_cast<T&>(adopt(std::make_unique<T>(), registeredType(std::type_index(typeid(T))), callbackMaskOf<T>()));
 }
 
 template <class T>

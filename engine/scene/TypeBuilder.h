@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -37,13 +38,60 @@ public:
         return *this;
     }
 
+    // Run-time state: a data member the trace and tests read, which scene files cannot set
+    // and copies do not carry (caches, counters, what the component worked out).
+    template <class V>
+    TypeBuilder& runtime(std::string name, V T::*member) {
+        addProperty<V>(std::move(name), false, [member](const Component* c) { return static_cast<const T*>(c)->*member; },
+                       {});
+        return *this;
+    }
+
+    // A getter and setter pair, e.g. property<float>("sfxVolume", &T::sfxVolume, &T::sfxVolume).
+    // Without a setter the property is read-only.
+    template <class V>
+    TypeBuilder& property(std::string name, V (T::*getter)(), void (T::*setter)(V) = nullptr) {
+        Setter<V> set;
+        if (setter) set = [setter](Component* c, const V& v) { (static_cast<T*>(c)->*setter)(v); };
+        addProperty<V>(std::move(name), false,
+                       [getter](const Component* c) { return (const_cast<T*>(static_cast<const T*>(c))->*getter)(); },
+                       std::move(set));
+        return *this;
+    }
+    template <class V>
+    TypeBuilder& property(std::string name, V (T::*getter)() const, void (T::*setter)(V) = nullptr) {
+        Setter<V> set;
+        if (setter) set = [setter](Component* c, const V& v) { (static_cast<T*>(c)->*setter)(v); };
+        addProperty<V>(std::move(name), false, [getter](const Component* c) { return (static_cast<const T*>(c)->*getter)(); },
+                       std::move(set));
+        return *this;
+    }
+
+    // A static value of the class through its getter and setter functions.
+    template <class V>
+    TypeBuilder& staticProperty(std::string name, V (*getter)(), void (*setter)(V) = nullptr) {
+        Setter<V> set;
+        if (setter) set = [setter](Component*, const V& v) { setter(v); };
+        addProperty<V>(std::move(name), true, [getter](const Component*) { return getter(); }, std::move(set));
+        return *this;
+    }
+
+    // A static data member of the class, read and written directly.
+    template <class V>
+    TypeBuilder& staticField(std::string name, V* variable) {
+        addProperty<V>(std::move(name), true, [variable](const Component*) { return *variable; },
+                       [variable](Component*, const V& v) { *variable = v; });
+        return *this;
+    }
+
     template <class R, class... A>
     TypeBuilder& operation(std::string name, R (T::*method)(A...)) {
-        info_.addOperation(OperationInfo{
-            std::move(name), {FieldCodec<std::decay_t<A>>::typeName()...},
-            [method](Component& c, const Json& args, const ValueContext& context) {
-                return call(static_cast<T&>(c), method, args, context, std::index_sequence_for<A...>{});
-            }});
+        addOperation<R, A...>(std::move(name), method);
+        return *this;
+    }
+    template <class R, class... A>
+    TypeBuilder& operation(std::string name, R (T::*method)(A...) const) {
+        addOperation<R, A...>(std::move(name), method);
         return *this;
     }
 
@@ -54,8 +102,39 @@ public:
     }
 
 private:
-    template <class R, class... A, std::size_t... I>
-    static std::string call(T& self, R (T::*method)(A...), const Json& args, const ValueContext& context,
+    template <class V>
+    using Setter = std::function<void(Component*, const V&)>;
+
+    // A getter (component to value) and an optional setter become one described property.
+    template <class V, class Get>
+    void addProperty(std::string name, bool isStatic, Get get, Setter<V> set) {
+        PropertyInfo property{std::move(name), FieldCodec<V>::typeName(), isStatic,
+                              [get](const Component* c, const ValueContext& context) {
+                                  return FieldCodec<V>::write(get(c), context);
+                              },
+                              {}};
+        if (set) {
+            property.set = [set = std::move(set)](Component* c, const Json& j, const ValueContext& context) {
+                V value{};
+                if (auto error = FieldCodec<V>::read(j, value, context); !error.empty()) return error;
+                set(c, value);
+                return std::string();
+            };
+        }
+        info_.addProperty(std::move(property));
+    }
+
+    template <class R, class... A, class M>
+    void addOperation(std::string name, M method) {
+        info_.addOperation(OperationInfo{
+            std::move(name), {FieldCodec<std::decay_t<A>>::typeName()...},
+            [method](Component& c, const Json& args, const ValueContext& context) {
+                return call<R, A...>(static_cast<T&>(c), method, args, context, std::index_sequence_for<A...>{});
+            }});
+    }
+
+    template <class R, class... A, class M, std::size_t... I>
+    static std::string call(T& self, M method, const Json& args, const ValueContext& context,
                             std::index_sequence<I...>) {
         const Json list = args.is_array() ? args : (args.is_null() ? Json::array() : Json::array({args}));
         if (list.size() != sizeof...(A))

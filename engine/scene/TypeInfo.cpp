@@ -10,6 +10,12 @@ const FieldInfo* TypeInfo::field(std::string_view name) const {
     return nullptr;
 }
 
+const PropertyInfo* TypeInfo::property(std::string_view name) const {
+    for (const auto& p : properties_)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
 const OperationInfo* TypeInfo::operation(std::string_view name) const {
     for (const auto& o : operations_)
         if (o.name == name) return &o;

@@ -23,6 +23,19 @@ struct FieldInfo {
     std::function<Json(const Component&, const ValueContext&)> write;
 };
 
+// A value of a component that the trace, the scenario runner and tests can read, and set
+// when it has a setter: run-time state (caches, counters, what the component has worked
+// out), getter and setter pairs, and static values of the class. Scene files never set it
+// and copies never carry it. A static property needs no component (get and set ignore it).
+struct PropertyInfo {
+    std::string name;
+    std::string typeName;
+    bool isStatic = false;
+    std::function<Json(const Component*, const ValueContext&)> get;
+    // Sets the value; returns what is wrong, or empty. Empty function: read-only.
+    std::function<std::string(Component*, const Json&, const ValueContext&)> set;
+};
+
 // One public operation a button, a scenario or the trace can call by name.
 struct OperationInfo {
     std::string name;
@@ -47,12 +60,15 @@ public:
 
     const std::vector<FieldInfo>& fields() const { return fields_; }
     const std::vector<OperationInfo>& operations() const { return operations_; }
+    const std::vector<PropertyInfo>& properties() const { return properties_; }
     const FieldInfo* field(std::string_view name) const;
+    const PropertyInfo* property(std::string_view name) const;
     const OperationInfo* operation(std::string_view name) const;
     // Runs every check; returns the first fault found, or empty.
     std::string check(const Component& component) const;
 
     void addField(FieldInfo field) { fields_.push_back(std::move(field)); }
+    void addProperty(PropertyInfo property) { properties_.push_back(std::move(property)); }
     void addOperation(OperationInfo operation) { operations_.push_back(std::move(operation)); }
     void addCheck(std::function<std::string(const Component&)> check) { checks_.push_back(std::move(check)); }
 
@@ -62,6 +78,7 @@ private:
     CallbackMask mask_;
     std::function<std::unique_ptr<Component>()> create_;
     std::vector<FieldInfo> fields_;
+    std::vector<PropertyInfo> properties_;
     std::vector<OperationInfo> operations_;
     std::vector<std::function<std::string(const Component&)>> checks_;
 };

@@ -18,8 +18,11 @@ concept Describable = requires(TypeBuilder<T>& b) { T::describe(b); };
 class TypeRegistry {
 public:
     // Registers T under name; T::describe(TypeBuilder<T>&) lists its fields and operations.
+    // A name or a C++ type can be registered once: a second registration throws
+    // std::logic_error and changes nothing.
     template <class T>
     void add(std::string name) {
+        refuseDuplicate(name, std::type_index(typeid(T)));
         auto info = std::make_unique<TypeInfo>(name, std::type_index(typeid(T)), callbackMaskOf<T>(),
                                                [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
         if constexpr (Describable<T>) {
@@ -35,6 +38,8 @@ public:
     const std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& all() const { return byName_; }
 
 private:
+    void refuseDuplicate(std::string_view name, std::type_index type) const;
+
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::map<std::type_index, const TypeInfo*> byType_;
 };

@@ -4,6 +4,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Resources.h"
 
 namespace engine {
 

@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/loop/Engine.h"
 #include "engine/testing/ScenarioSteps.h"
+#include "engine/core/Trace.h"
 
 #include <fmt/format.h>
 

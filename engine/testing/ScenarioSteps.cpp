@@ -8,6 +8,9 @@
 #include "engine/scene/TypeInfo.h"
 #include "engine/testing/LoadedScenesContext.h"
 #include "engine/testing/ScenarioRunner.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/core/Trace.h"
 
 #include <fmt/format.h>
 
@@ -24,7 +27,7 @@ namespace {
 
 // The first component of exactly this registered type on an active object, over the loaded scenes.
 Component* firstOfType(const Engine& engine, const TypeInfo& type) {
-    return engine.findFirstComponent([&type](const Component& c) { return c.typeInfo() == &type; });
+    return engine.findFirstOfType(type.type());
 }
 
 using Json = nlohmann::json;

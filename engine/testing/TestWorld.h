@@ -1,6 +1,17 @@
 #pragma once
 
+#include "engine/core/Trace.h"
 #include "engine/loop/Engine.h"
+// The kit brings the whole engine, so a test needs no other include to build scenes.
+#include "engine/scene/Component.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/core/Trace.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,6 +2,7 @@
 
 #include "engine/loop/Engine.h"
 #include "game/progress/Scenes.h"
+#include "engine/scene/SceneManager.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "game/progress/DataController.h"
 
 #include "engine/loop/Engine.h"
+#include "engine/store/KeyValueStore.h"
 
 #include <fmt/format.h>
 

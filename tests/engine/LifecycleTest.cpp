@@ -3,6 +3,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/loop/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/routine/Scheduler.h"
 
 #include <gtest/gtest.h>
 

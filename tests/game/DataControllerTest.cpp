@@ -2,6 +2,7 @@
 #include "GameWorld.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
 
 #include <climits>
 #include <string>

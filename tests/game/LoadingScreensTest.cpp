@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 #include "game/frontend/SplashLoadingController.h"
+#include "engine/scene/SceneManager.h"
 
 #include <string>
 

@@ -2,6 +2,8 @@
 #include "GameWorld.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/scene/SceneManager.h"
 
 using namespace game;
 
