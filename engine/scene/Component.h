@@ -15,6 +15,9 @@ class Transform;
 class Routine;
 class TypeInfo;
 struct Collision;
+// What a component class's static describe() fills in (engine/scene/TypeBuilder.h).
+template <class T>
+class TypeBuilder;
 
 // Base of every component. Override only the callbacks you need: the loop calls a
 // callback only for classes that override it.

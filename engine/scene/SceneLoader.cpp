@@ -320,8 +320,9 @@ void SceneLoader::setFields(Build& build, PendingComponent& pending) {
     for (const auto& [key, value] : pending.fields->items()) {
         if (build.stopped()) return;
         const FieldInfo* field = type.field(key);
-        std::string error = field ? field->read(*pending.component, value, build.context)
-                                  : fmt::format("unknown field ({} has {})", type.name(), fieldNames(type));
+        std::string error = field              ? field->read(*pending.component, value, build.context)
+                            : type.property(key) ? std::string("run-time state, which scene data cannot set")
+                                                 : fmt::format("unknown field ({} has {})", type.name(), fieldNames(type));
         if (error.empty()) continue;
         pending.faulty = true;
         build.fault(pending.objectPath, fmt::format("{}.{}: {}", type.name(), key, error));

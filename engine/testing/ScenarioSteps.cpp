@@ -167,27 +167,51 @@ std::string testActive(const ConditionScope& scope, const Json& spec) {
     return {};
 }
 
+// A value of a component type by name: a scene field, or a property (run-time state,
+// getter and setter, static value).
+struct NamedValue {
+    const TypeInfo* type = nullptr;
+    const FieldInfo* field = nullptr;
+    const PropertyInfo* property = nullptr;
+    std::string error;
+
+    bool needsComponent() const { return field || !property->isStatic; }
+};
+
+NamedValue resolveValue(Engine& engine, std::string_view typeName, std::string_view name) {
+    const TypeInfo* type = engine.types().find(typeName);
+    if (!type) return {.error = fmt::format("no component type '{}' is registered", typeName)};
+    NamedValue value{type, type->field(name), type->property(name), {}};
+    if (!value.field && !value.property) value.error = fmt::format("{} has no field or property '{}'", type->name(), name);
+    return value;
+}
+
+// "Type.Name" split at its first dot.
+NamedValue resolveValue(Engine& engine, const Json& name) {
+    if (!name.is_string()) return {.error = "takes \"Type.Name\""};
+    const auto text = name.get<std::string>();
+    const auto dot = text.find('.');
+    if (dot == std::string::npos) return {.error = fmt::format("'{}' is not \"Type.Name\"", text)};
+    return resolveValue(engine, std::string_view(text).substr(0, dot), std::string_view(text).substr(dot + 1));
+}
+
 std::string checkField(Engine& engine, const Json& spec) {
     if (!spec.is_object() || !spec.contains("type") || !spec.contains("name") || !spec.contains("equals") ||
         spec.size() != 3)
         return R"(takes {"type": "Type", "name": "Field", "equals": value})";
     if (!spec["type"].is_string() || !spec["name"].is_string()) return "\"type\" and \"name\" take strings";
-    const TypeInfo* type = engine.types().find(spec["type"].get<std::string>());
-    if (!type) return fmt::format("no component type '{}' is registered", spec["type"].get<std::string>());
-    if (!type->field(spec["name"].get<std::string>()))
-        return fmt::format("{} has no field '{}'", type->name(), spec["name"].get<std::string>());
-    return {};
+    return resolveValue(engine, spec["type"].get<std::string>(), spec["name"].get<std::string>()).error;
 }
 
 std::string testField(const ConditionScope& scope, const Json& spec) {
-    const TypeInfo& type = *scope.engine.types().find(spec["type"].get<std::string>());
-    const FieldInfo& field = *type.field(spec["name"].get<std::string>());
+    const NamedValue value = resolveValue(scope.engine, spec["type"].get<std::string>(), spec["name"].get<std::string>());
     const LoadedScenesContext scenes(scope.engine);
-    const Component* component = firstOfType(scope.engine, type);
-    if (!component) return fmt::format("no live {} in the loaded scenes", type.name());
-    const Json actual = field.write(*component, scenes);
+    const Component* component = firstOfType(scope.engine, *value.type);
+    if (!component && value.needsComponent()) return fmt::format("no live {} in the loaded scenes", value.type->name());
+    const Json actual = value.field ? value.field->write(*component, scenes) : value.property->get(component, scenes);
     if (matches(spec["equals"], actual)) return {};
-    return fmt::format("{}.{} is {}, expected {}", type.name(), field.name, actual.dump(), spec["equals"].dump());
+    return fmt::format("{}.{} is {}, expected {}", value.type->name(), spec["name"].get<std::string>(), actual.dump(),
+                       spec["equals"].dump());
 }
 
 std::string checkTrace(Engine&, const Json& spec) {
@@ -287,6 +311,29 @@ StepOutcome runCall(const StepCall& call) {
     return StepOutcome::done();
 }
 
+// --- Setting properties.
+
+std::string checkSet(Engine& engine, const Json& step) {
+    const NamedValue value = resolveValue(engine, step["set"]);
+    if (!value.error.empty()) return value.error;
+    if (!value.property || !value.property->set)
+        return fmt::format("{}.{} cannot be set (only properties with a setter can)", value.type->name(),
+                           step["set"].get<std::string>().substr(value.type->name().size() + 1));
+    if (!step.contains("value")) return "\"value\" is missing";
+    return {};
+}
+
+StepOutcome runSet(const StepCall& call) {
+    const NamedValue value = resolveValue(call.engine, call.step["set"]);
+    const LoadedScenesContext scenes(call.engine);
+    Component* component = firstOfType(call.engine, *value.type);
+    if (!component && value.needsComponent())
+        return StepOutcome::failed(fmt::format("no live {} in the loaded scenes", value.type->name()));
+    if (auto error = value.property->set(component, call.step["value"], scenes); !error.empty())
+        return StepOutcome::failed(fmt::format("{}: {}", call.step["set"].get<std::string>(), error));
+    return StepOutcome::done();
+}
+
 // --- Waits.
 
 StepOutcome runWait(const StepCall& call) {
@@ -341,6 +388,8 @@ void addBuiltInSteps(ScenarioRunner& runner, Engine& engine) {
     });
     runner.addStep(
         "call", runCall, [&engine](const Json& step) { return checkCall(engine, step); }, {"args"});
+    runner.addStep(
+        "set", runSet, [&engine](const Json& step) { return checkSet(engine, step); }, {"value"});
     runner.addStep(
         "setTimeScale",
         [](const StepCall& call) {

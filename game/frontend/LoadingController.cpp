@@ -1,6 +1,7 @@
 #include "game/frontend/LoadingController.h"
 
 #include "engine/loop/Engine.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
 
 namespace game {

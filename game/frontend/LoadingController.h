@@ -4,7 +4,6 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeBuilder.h"
 #include "game/progress/Scenes.h"
 
 namespace game {

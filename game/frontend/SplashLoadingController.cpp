@@ -1,6 +1,7 @@
 #include "game/frontend/SplashLoadingController.h"
 
 #include "engine/loop/Engine.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/progress/Scenes.h"
 #include "engine/scene/SceneManager.h"
 

@@ -1,9 +1,20 @@
 #include "game/progress/ApplicationController.h"
 
 #include "engine/loop/Engine.h"
+#include "engine/scene/TypeBuilder.h"
 #include "game/progress/DataController.h"
 
 namespace game {
+
+void ApplicationController::describe(engine::TypeBuilder<ApplicationController>& b) {
+    b.staticField("SelectedLevel", &ApplicationController::SelectedLevel)
+        .staticProperty<int32_t>("SelectedGameMode", &ApplicationController::SelectedGameMode,
+                                 &ApplicationController::SelectedGameMode)
+        .staticProperty<int32_t>("LastSelectedLevel", &ApplicationController::LastSelectedLevel,
+                                 &ApplicationController::LastSelectedLevel)
+        .staticProperty<int32_t>("SelectedInventoryItem", &ApplicationController::SelectedInventoryItem,
+                                 &ApplicationController::SelectedInventoryItem);
+}
 
 void ApplicationController::awake() { _instance = this; }
 

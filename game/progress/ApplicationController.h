@@ -16,6 +16,8 @@ public:
     // Held in memory only: it keeps its value across scene loads.
     static inline int32_t SelectedLevel = 0;
 
+    static void describe(engine::TypeBuilder<ApplicationController>& b);
+
     void awake() override;
 
     // The registered controller, or the first active one found in the loaded scenes.

@@ -1,9 +1,13 @@
 #include "game/progress/DataController.h"
 
+#include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/store/KeyValueStore.h"
 
 #include <fmt/format.h>
+
+#include <cmath>
 
 namespace game {
 namespace {
@@ -29,10 +33,21 @@ std::string lastSelectedLevelKey() { return fmt::format("M{}lastSelectedLevel", 
 } // namespace
 
 void DataController::describe(engine::TypeBuilder<DataController>& b) {
-    b.field("_coins", &DataController::_coins)
-        .field("_gold", &DataController::_gold)
-        .field("_sfxVolume", &DataController::_sfxVolume)
-        .field("_musicVolume", &DataController::_musicVolume)
+    b.runtime("_coins", &DataController::_coins)
+        .runtime("_gold", &DataController::_gold)
+        .runtime("_sfxVolume", &DataController::_sfxVolume)
+        .runtime("_musicVolume", &DataController::_musicVolume)
+        .property<int32_t>("coins", &DataController::coins)
+        .property<int32_t>("golds", &DataController::golds)
+        .property<float>("sfxVolume", &DataController::sfxVolume, &DataController::sfxVolume)
+        .property<float>("musicVolume", &DataController::musicVolume, &DataController::musicVolume)
+        .staticProperty<int32_t>("lastSelectedGameMode", &DataController::lastSelectedGameMode,
+                                 &DataController::lastSelectedGameMode)
+        .staticProperty<int32_t>("lastSelectedLevel", &DataController::lastSelectedLevel,
+                                 &DataController::lastSelectedLevel)
+        .staticProperty<int32_t>("lastSelectedInventoryItem", &DataController::lastSelectedInventoryItem,
+                                 &DataController::lastSelectedInventoryItem)
+        .staticProperty<int32_t>("RewardGranted", &DataController::RewardGranted, &DataController::RewardGranted)
         .operation("AddCoins", &DataController::AddCoins)
         .operation("RemoveCoins", &DataController::RemoveCoins)
         .operation("AddGold", &DataController::AddGold)
@@ -101,6 +116,10 @@ float DataController::volume(float& cache, const char* key) {
 }
 
 void DataController::volume(float& cache, const char* key, float value, engine::Event<float>& changed) {
+    if (!std::isfinite(value)) {
+        engine::Log::error("DataController: volume '{}' refused: {} is not a finite number", key, value);
+        return;
+    }
     // Compared with the cache itself, so a write before any read always stores.
     if (value == cache) return;
     cache = value;

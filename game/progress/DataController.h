@@ -3,7 +3,6 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/TypeBuilder.h"
 
 #include <cstdint>
 
@@ -12,6 +11,8 @@ namespace game {
 // The player's persistent progress: coins, gold, level unlocks per mode, owned vehicles,
 // volumes, last choices and the coin-offer position. Everything lives in the key-value
 // store; balances and volumes are also cached here (negative / -1 means not read yet).
+// The caches are run-time state: scene data cannot set them and copies start empty, so
+// every new store object reads the store again.
 class DataController : public engine::Component {
 public:
     using CoinChangedDelegate = engine::Event<>;
@@ -70,6 +71,7 @@ private:
     // Stores the new balance in the cache and under key, then tells the listeners.
     int32_t changeBalance(int32_t& cache, const char* key, int32_t balance, engine::Event<>& changed);
     float volume(float& cache, const char* key);
+    // A NaN or infinite volume is refused (and logged) before it reaches the cache.
     void volume(float& cache, const char* key, float value, engine::Event<float>& changed);
 };
 

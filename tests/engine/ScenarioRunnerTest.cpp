@@ -9,6 +9,7 @@
 #include "engine/testing/TestWorld.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -30,17 +31,32 @@ public:
     std::string label;
     Ref<SceneObject> target;
     std::vector<bool> pauses;
+    static inline int32_t sharedLimit = 0;
 
     static void describe(TypeBuilder<Counter>& b) {
         b.field("count", &Counter::count)
+            .runtime("pauseCount", &Counter::pauseCount)
+            .property<float>("speed", &Counter::speed, &Counter::speed)
+            .property<std::string>("shout", &Counter::shout)
+            .staticField("sharedLimit", &Counter::sharedLimit)
+            .staticProperty<int32_t>("storedCount", &Counter::storedCount, &Counter::storedCount)
             .field("rate", &Counter::rate)
             .field("label", &Counter::label)
             .field("target", &Counter::target)
             .operation("Add", &Counter::Add)
             .operation("Point", &Counter::Point)
             .operation("Explode", &Counter::Explode)
-            .operation("AnnounceAfter", &Counter::AnnounceAfter);
+            .operation("AnnounceAfter", &Counter::AnnounceAfter)
+            .operation("Report", &Counter::Report);
     }
+
+    int32_t pauseCount = 0;
+    float speed() { return rate * 100.0f; }
+    void speed(float value) { rate = value / 100.0f; }
+    std::string shout() const { return label + "!"; }
+    static int32_t storedCount() { return Engine::current().store().getInt("count", 0); }
+    static void storedCount(int32_t value) { Engine::current().store().setInt("count", value); }
+    void Report() const { Log::info("{} counts {}", label, count); }
 
     void Add(int32_t n) {
         count += n;
@@ -53,7 +69,10 @@ public:
         co_await seconds(delay);
         Log::info("announced by {}", label);
     }
-    void onApplicationPause(bool paused) override { pauses.push_back(paused); }
+    void onApplicationPause(bool paused) override {
+        pauses.push_back(paused);
+        ++pauseCount;
+    }
 };
 
 constexpr const char* kScene = R"({"objects": [
@@ -418,3 +437,42 @@ TEST_F(ScenarioRunnerTest, AbortFailsTheStepInProgress) {
 }
 
 } // namespace
+
+TEST_F(ScenarioRunnerTest, PropertiesAreReadBySteps_AndSetWhenTheyHaveASetter) {
+    const Outcome outcome = runSteps(Json::parse(R"([
+        {"set": "Counter.speed", "value": 50},
+        {"expect": {"field": {"type": "Counter", "name": "rate", "equals": 0.5}}},
+        {"expect": {"field": {"type": "Counter", "name": "shout", "equals": "first!"}}},
+        {"pause": true},
+        {"expect": {"field": {"type": "Counter", "name": "pauseCount", "equals": 1}}},
+        {"set": "Counter.sharedLimit", "value": 12},
+        {"expect": {"field": {"type": "Counter", "name": "sharedLimit", "equals": 12}}},
+        {"set": "Counter.storedCount", "value": 4},
+        {"expect": {"store": {"count": 4}}},
+        {"call": "Counter.Report"},
+        {"expect": {"log": "first counts 0"}}
+    ])"));
+    EXPECT_TRUE(outcome.passed) << outcome.message;
+    EXPECT_EQ(Counter::sharedLimit, 12);
+    Counter::sharedLimit = 0;
+}
+
+TEST_F(ScenarioRunnerTest, SettingWhatHasNoSetterFailsBeforeAnyStepRuns) {
+    struct Case {
+        const char* step;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {R"({"set": "Counter.shout", "value": "x"})", "Counter.shout cannot be set"},
+        {R"({"set": "Counter.pauseCount", "value": 3})", "Counter.pauseCount cannot be set"},
+        {R"({"set": "Counter.count", "value": 3})", "Counter.count cannot be set"},
+        {R"({"set": "Counter.nothing", "value": 3})", "Counter has no field or property 'nothing'"},
+        {R"({"set": "Counter.speed"})", "\"value\" is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        const Outcome outcome = runSteps(Json::array({Json::parse(c.step)}));
+        EXPECT_FALSE(outcome.loaded);
+        EXPECT_THAT(outcome.message, ::testing::HasSubstr(c.message));
+    }
+}

@@ -71,6 +71,8 @@ public:
     Ref<OtherTestComponent> Other;
     std::vector<int32_t> Steps;
     std::vector<int32_t> Weights;
+    // Run-time state: never from scene data, never carried by a copy.
+    int32_t Hits = 0;
 
     AwakeView seenAtAwake;
 
@@ -88,6 +90,7 @@ public:
             .field("Other", &TestComponent::Other)
             .field("Steps", &TestComponent::Steps)
             .field("Weights", &TestComponent::Weights)
+            .runtime("Hits", &TestComponent::Hits)
             .check([](const TestComponent& c) -> std::string {
                 if (c.Steps.size() == c.Weights.size()) return {};
                 return fmt::format("Steps and Weights differ in length ({} and {})", c.Steps.size(), c.Weights.size());
@@ -275,6 +278,20 @@ TEST_F(SceneLoaderTest, EachFaultNamesTheFileTheObjectAndTheField) {
          R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [
              {"type": "TestComponent", "fields": {"Cuont": 1}}]}]}]})",
          "test.json: A/B: TestComponent.Cuont: unknown field"},
+        {"run-time state in scene data",
+         R"({"objects": [{"name": "A", "components": [{"type": "TestComponent", "fields": {"Hits": 3}}]}]})",
+         "test.json: A: TestComponent.Hits: run-time state, which scene data cannot set"},
+        {"integer above 64 bits signed",
+         R"({"objects": [{"name": "A", "components": [
+             {"type": "TestComponent", "fields": {"Count": 18446744073709551615}}]}]})",
+         "test.json: A: TestComponent.Count: integer out of the 32-bit range"},
+        {"integer above 32 bits",
+         R"({"objects": [{"name": "A", "components": [{"type": "TestComponent", "fields": {"Count": 2147483648}}]}]})",
+         "test.json: A: TestComponent.Count: integer out of the 32-bit range"},
+        {"enum value above 64 bits signed",
+         R"({"objects": [{"name": "A", "components": [
+             {"type": "TestComponent", "fields": {"Mood": 18446744073709551615}}]}]})",
+         "test.json: A: TestComponent.Mood: 18446744073709551615 is not a value of TestMood"},
         {"wrong value type",
          R"({"objects": [{"name": "A", "components": [{"type": "TestComponent", "fields": {"Count": "seven"}}]}]})",
          "test.json: A: TestComponent.Count: expected an integer"},
@@ -471,6 +488,14 @@ protected:
     Scene& scene = world.emptyScene();
 };
 
+TEST_F(SceneCopyTest, CopyStartsWithoutTheOriginalsRunTimeState) {
+    SceneObject& original = van();
+    testComponentOf(&original).Hits = 7;
+    SceneObject* copy = resources().instantiate(original, scene);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(testComponentOf(copy).Hits, 0);
+}
+
 TEST_F(SceneCopyTest, CopyHasItsOwnObjectsAndReferencesIntoItself) {
     SceneObject& original = van();
     SceneObject* copy = resources().instantiate(original, scene);
@@ -570,6 +595,23 @@ TEST_F(SceneCopyTest, CopyThatFailsItsChecksLeavesNothingBehind) {
     EXPECT_EQ(scene.objectCount(), before);
     ASSERT_EQ(errors.lines.size(), 1u);
     EXPECT_THAT(errors.lines.front(), HasSubstr("Odd: TestComponent: Steps and Weights differ in length (2 and 0)"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TypeRegistryTest, ANameOrATypeRegisteredTwiceIsRefusedAndTheFirstStays) {
+    TypeRegistry types;
+    types.add<TestComponent>("TestComponent");
+    EXPECT_THROW(types.add<OtherTestComponent>("TestComponent"), std::logic_error);
+    EXPECT_THROW(types.add<TestComponent>("Renamed"), std::logic_error);
+    const TypeInfo* byName = types.find("TestComponent");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->type(), std::type_index(typeid(TestComponent)));
+    EXPECT_EQ(types.find(std::type_index(typeid(TestComponent))), byName) << "both indexes name the same entry";
+    EXPECT_EQ(types.find("Renamed"), nullptr);
+    EXPECT_EQ(types.find(std::type_index(typeid(OtherTestComponent))), nullptr);
 }
 
 } // namespace

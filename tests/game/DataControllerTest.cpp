@@ -2,9 +2,13 @@
 #include "GameWorld.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoader.h"
+
+#include <gmock/gmock.h>
 #include "engine/store/KeyValueStore.h"
 
 #include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,9 +20,13 @@ namespace {
 class EventCounter : public engine::Component {
 public:
     int coins = 0;
+    int gold = 0;
     std::vector<float> sfx;
+    std::vector<float> music;
     void onCoins() { ++coins; }
+    void onGold() { ++gold; }
     void onSfx(float v) { sfx.push_back(v); }
+    void onMusic(float v) { music.push_back(v); }
 };
 
 class DataControllerTest : public game::testing::GameWorldTest {
@@ -31,7 +39,9 @@ protected:
         if (!counter_) {
             counter_ = data().sceneObject().addComponent<EventCounter>();
             DataController::coinsChanged.attach(counter_.get(), &EventCounter::onCoins);
+            DataController::goldChanged.attach(counter_.get(), &EventCounter::onGold);
             DataController::sfxVolumeChanged.attach(counter_.get(), &EventCounter::onSfx);
+            DataController::musicVolumeChanged.attach(counter_.get(), &EventCounter::onMusic);
         }
         return *counter_;
     }
@@ -96,6 +106,7 @@ TEST_F(DataControllerTest, BalanceChangesWriteAndRaiseEveryTime) {
     EXPECT_EQ(d.RemoveGold(2), 5);
     EXPECT_EQ(world.store().getInt("gold"), 5);
     EXPECT_EQ(c.coins, 3) << "gold has its own event";
+    EXPECT_EQ(c.gold, 2);
 }
 
 TEST_F(DataControllerTest, BalanceOverflowWrapsLikeThirtyTwoBitArithmetic) {
@@ -121,7 +132,9 @@ TEST_F(DataControllerTest, VolumeWritesOnlyOnChange) {
     EXPECT_FLOAT_EQ(world.store().getFloat("sfx"), 0.25f);
 
     d.musicVolume(0.5f);
+    d.musicVolume(0.5f);
     EXPECT_FLOAT_EQ(d.musicVolume(), 0.5f);
+    EXPECT_EQ(c.music, (std::vector<float>{0.5f}));
     EXPECT_EQ(c.sfx.size(), 2u) << "music has its own event";
 }
 
@@ -164,6 +177,55 @@ TEST_F(DataControllerTest, InstanceIsLastCreatedOrFoundByLookup) {
 
     world.engine().destroyImmediate(holder);
     EXPECT_EQ(DataController::instance(), &first) << "a destroyed registration falls back to a lookup";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DataControllerTest, VolumesThatAreNotFiniteAreRefusedBeforeTheCache) {
+    DataController& d = data();
+    EventCounter& c = counter();
+    d.sfxVolume(0.5f);
+    d.musicVolume(0.75f);
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        d.sfxVolume(bad);
+        d.musicVolume(bad);
+        EXPECT_FLOAT_EQ(d.sfxVolume(), 0.5f);
+        EXPECT_FLOAT_EQ(d.musicVolume(), 0.75f);
+    }
+    EXPECT_EQ(c.sfx, (std::vector<float>{0.5f})) << "no event for a refused volume";
+    EXPECT_EQ(c.music, (std::vector<float>{0.75f}));
+    EXPECT_EQ(writesOf("sfx"), 1u);
+    std::size_t refusals = 0;
+    for (const auto& e : world.trace("log"))
+        if (e["text"].get<std::string>().find("is not a finite number") != std::string::npos) ++refusals;
+    EXPECT_EQ(refusals, 6u) << "each refusal is logged";
+}
+
+TEST_F(DataControllerTest, SceneDataCannotSetTheCaches) {
+    world.store().setInt("coins", 500);
+    const engine::SceneBuild built = world.engine().loader().buildScene(
+        nlohmann::json::parse(R"({"objects": [{"name": "Store", "components": [
+            {"type": "DataController", "fields": {"_coins": 0}}]}]})"),
+        "Store", "store.json");
+    EXPECT_FALSE(built);
+    EXPECT_THAT(built.error, ::testing::HasSubstr("DataController._coins: run-time state"));
+    EXPECT_EQ(world.store().getInt("coins"), 500);
+}
+
+TEST_F(DataControllerTest, ACopyReadsTheStoreAgainInsteadOfTheOriginalsCache) {
+    DataController& original = data();
+    world.store().setInt("coins", 100);
+    EXPECT_EQ(original.coins(), 100);
+    world.store().setInt("coins", 150);
+    engine::SceneObject* copy =
+        world.engine().resources().instantiate(original.sceneObject(), world.emptyScene("Copies"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getComponent<DataController>()->AddCoins(1), 151);
+    EXPECT_EQ(world.store().getInt("coins"), 151);
 }
 
 } // namespace

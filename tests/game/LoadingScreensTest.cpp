@@ -79,6 +79,7 @@ TEST_F(LoadingScreensTest, ZeroDelayStillLoadsOneFrameLater) {
     loading->TimeToLoad = 0.0f;
     loading->DisplayLoading(Scenes::GamePlay);
     EXPECT_EQ(activeScene(), "MainMenu");
+    EXPECT_EQ(world.trace("scene_load_requested").size(), 1u) << "no load is asked for inside DisplayLoading";
     world.step();
     EXPECT_EQ(activeScene(), "GamePlay");
 }
@@ -103,6 +104,18 @@ TEST_F(LoadingScreensTest, SecondRequestDuringLoadDoesNotLoadTwice) {
     world.stepSeconds(3.0f);
     EXPECT_EQ(activeScene(), "GamePlay") << "the first wait to end wins and ends the other";
     EXPECT_EQ(world.trace("scene_loaded").size(), 2u);
+}
+
+// The lookup sees only objects active in the hierarchy: a loading screen parked on an
+// inactive object is not found (and has not woken) until its object is switched on.
+TEST_F(LoadingScreensTest, AScreenOnAnInactiveObjectIsFoundOnlyOnceActivated) {
+    engine::Scene& scene = world.emptyScene("Parked");
+    engine::SceneObject& holder = scene.createObject("Loading");
+    holder.setActive(false);
+    LoadingController& parked = holder.addComponent<LoadingController>();
+    EXPECT_EQ(LoadingController::instance(), nullptr);
+    holder.setActive(true);
+    EXPECT_EQ(LoadingController::instance(), &parked);
 }
 
 TEST_F(LoadingScreensTest, MissingOverlayIsReportedNotFatal) {

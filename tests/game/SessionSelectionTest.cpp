@@ -35,6 +35,14 @@ TEST_F(SessionSelectionTest, SelectionForwardsToStoreKeys) {
     EXPECT_EQ(ApplicationController::SelectedInventoryItem(), 2);
 }
 
+TEST_F(SessionSelectionTest, TheLastCreatedControllerIsTheInstanceWhileOthersLive) {
+    ApplicationController& first = world.emptyScene("One").createObject("A").addComponent<ApplicationController>();
+    ApplicationController& second = world.emptyScene("Two").createObject("B").addComponent<ApplicationController>();
+    EXPECT_EQ(ApplicationController::instance(), &second) << "registered at creation, not found by a lookup";
+    world.engine().destroyImmediate(second.sceneObject());
+    EXPECT_EQ(ApplicationController::instance(), &first) << "a removed instance falls back to a lookup";
+}
+
 TEST_F(SessionSelectionTest, InstanceRegistersAtCreation) {
     world.loadScene("MainMenu");
     ApplicationController* menu = ApplicationController::instance();
