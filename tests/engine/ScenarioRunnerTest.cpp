@@ -194,7 +194,7 @@ TEST_F(ScenarioRunnerTest, MalformedStepFailsBeforeAnyStepRuns) {
         {R"({"expect": {"store": {"k": {"absent": 1}}}})", "\"absent\" takes true or false"},
         {R"({"expect": {"store": {"k": true}}})", "store: 'k': expected an integer"},
         {R"({"expect": {"active": {"Root": "yes"}}})", "'Root': takes true or false"},
-        {R"({"expect": {"field": {"type": "Counter", "name": "nope", "equals": 1}}})", "Counter has no field 'nope'"},
+        {R"({"expect": {"field": {"type": "Counter", "name": "nope", "equals": 1}}})", "Counter has no field or property 'nope'"},
         {R"({"expect": {"field": {"type": "Ghost", "name": "x", "equals": 1}}})", "no component type 'Ghost'"},
         {R"({"expect": {"field": {"type": "Counter", "name": "count"}}})", "\"equals\""},
         {R"({"expect": {"trace": {}}})", "trace: takes an object of event fields"},
