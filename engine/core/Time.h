@@ -25,13 +25,16 @@ public:
     static int64_t frameCount() { return frameCount_; }
     static bool inFixedStep() { return inFixedStep_; }
 
-    // Loop side: start the clock afresh with the given fixed step (seconds, unscaled).
+private:
+    // Only the engine's loop advances the clock.
+    friend class Engine;
+
+    // Starts the clock afresh with the given fixed step (seconds, unscaled).
     static void reset(float fixedDelta);
-    // Loop side: begins a frame that lasted unscaledDelta seconds of real or fixed time.
+    // Begins a frame that lasted unscaledDelta seconds of real or fixed time.
     static void beginFrame(float unscaledDelta);
     static void setInFixedStep(bool inStep) { inFixedStep_ = inStep; }
 
-private:
     static inline float time_ = 0.0f;
     static inline float delta_ = 0.0f;
     static inline float unscaledTime_ = 0.0f;
