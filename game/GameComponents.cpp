@@ -3,6 +3,8 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/frontend/LoadingController.h"
 #include "game/frontend/SplashLoadingController.h"
+#include "game/gameplay/FinishDedect.h"
+#include "game/gameplay/StartDedect.h"
 #include "game/progress/ApplicationController.h"
 #include "game/progress/DataController.h"
 
@@ -13,6 +15,8 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<ApplicationController>("ApplicationController");
     types.add<SplashLoadingController>("SplashLoadingController");
     types.add<LoadingController>("LoadingController");
+    types.add<StartDedect>("StartDedect");
+    types.add<FinishDedect>("FinishDedect");
 }
 
 } // namespace game
