@@ -174,20 +174,28 @@ std::string checkField(Engine& engine, const Json& spec) {
     if (!spec["type"].is_string() || !spec["name"].is_string()) return "\"type\" and \"name\" take strings";
     const TypeInfo* type = engine.types().find(spec["type"].get<std::string>());
     if (!type) return fmt::format("no component type '{}' is registered", spec["type"].get<std::string>());
-    if (!type->field(spec["name"].get<std::string>()))
-        return fmt::format("{} has no field '{}'", type->name(), spec["name"].get<std::string>());
+    const auto name = spec["name"].get<std::string>();
+    if (!type->field(name) && !type->property(name)) return fmt::format("{} has no field '{}'", type->name(), name);
     return {};
+}
+
+// A field as scene data writes it, or else a run-time value, getter or static value of the
+// type's description.
+Json readDescribed(const TypeInfo& type, const std::string& name, const Component& component,
+                   const ValueContext& context) {
+    if (const FieldInfo* field = type.field(name)) return field->write(component, context);
+    return type.property(name)->get(&component, context);
 }
 
 std::string testField(const ConditionScope& scope, const Json& spec) {
     const TypeInfo& type = *scope.engine.types().find(spec["type"].get<std::string>());
-    const FieldInfo& field = *type.field(spec["name"].get<std::string>());
+    const auto name = spec["name"].get<std::string>();
     const LoadedScenesContext scenes(scope.engine);
     const Component* component = firstOfType(scope.engine, type);
     if (!component) return fmt::format("no live {} in the loaded scenes", type.name());
-    const Json actual = field.write(*component, scenes);
+    const Json actual = readDescribed(type, name, *component, scenes);
     if (matches(spec["equals"], actual)) return {};
-    return fmt::format("{}.{} is {}, expected {}", type.name(), field.name, actual.dump(), spec["equals"].dump());
+    return fmt::format("{}.{} is {}, expected {}", type.name(), name, actual.dump(), spec["equals"].dump());
 }
 
 std::string checkTrace(Engine&, const Json& spec) {
