@@ -4,6 +4,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/testing/ScenarioRunner.h"
 #include "game/GameComponents.h"
+#include "packages/Packages.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/SceneManager.h"
 
@@ -50,6 +51,7 @@ int HeadlessApp::run() {
 
     engine::Engine engine(engineConfig());
     game::registerComponents(engine.types());
+    packages::addPackageSystems(engine);
     if (options_.trace && !engine.trace().writeTo(*options_.trace)) {
         complain("cannot write the trace file {}", options_.trace->string());
         return kExitBadArguments;
@@ -59,6 +61,7 @@ int HeadlessApp::run() {
     std::optional<engine::ScenarioRunner> runner;
     if (scenario_) {
         runner.emplace(engine);
+        packages::addPackageSteps(*runner, engine);
         if (!runner->load(*scenario_)) {
             recordFinished(engine, "scenario_invalid");
             return report(*runner);

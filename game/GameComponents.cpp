@@ -7,10 +7,12 @@
 #include "game/gameplay/StartDedect.h"
 #include "game/progress/ApplicationController.h"
 #include "game/progress/DataController.h"
+#include "packages/Packages.h"
 
 namespace game {
 
 void registerComponents(engine::TypeRegistry& types) {
+    packages::registerPackageTypes(types);
     types.add<DataController>("DataController");
     types.add<ApplicationController>("ApplicationController");
     types.add<SplashLoadingController>("SplashLoadingController");

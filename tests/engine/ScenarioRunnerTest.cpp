@@ -32,9 +32,12 @@ public:
     Ref<SceneObject> target;
     std::vector<bool> pauses;
     static inline int32_t sharedLimit = 0;
+    // Run-time state: scenarios read it, scene files cannot set it.
+    int32_t calls = 0;
 
     static void describe(TypeBuilder<Counter>& b) {
         b.field("count", &Counter::count)
+            .runtime("calls", &Counter::calls)
             .runtime("pauseCount", &Counter::pauseCount)
             .property<float>("speed", &Counter::speed, &Counter::speed)
             .property<std::string>("shout", &Counter::shout)
@@ -59,6 +62,7 @@ public:
     void Report() const { Log::info("{} counts {}", label, count); }
 
     void Add(int32_t n) {
+        ++calls;
         count += n;
         Engine::current().store().setInt("count", count);
     }
@@ -247,6 +251,8 @@ TEST_F(ScenarioRunnerTest, ExpectationsPassOrFailWithTheReason) {
         {R"({"field": {"type": "Counter", "name": "rate", "equals": 0.3}})", "field: Counter.rate is 0.25, expected 0.3"},
         {R"({"field": {"type": "Counter", "name": "label", "equals": "first"}})", ""},
         {R"({"field": {"type": "Counter", "name": "target", "equals": "@Second"}})", ""},
+        {R"({"field": {"type": "Counter", "name": "calls", "equals": 0}})", ""},
+        {R"({"field": {"type": "Counter", "name": "calls", "equals": 2}})", "field: Counter.calls is 0, expected 2"},
         {R"({"trace": {"kind": "scene_loaded", "scene": "Test"}})", ""},
         {R"({"trace": {"kind": "scene_loaded", "scene": "Other"}})", "trace: no trace event matches"},
         {R"({"trace": {"kind": "store_write", "key": "sfx", "value": 0.5}})", ""},

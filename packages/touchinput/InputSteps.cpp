@@ -1,0 +1,212 @@
+#include "packages/touchinput/InputSteps.h"
+
+#include "engine/loop/Engine.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/testing/LoadedScenesContext.h"
+#include "engine/testing/ScenarioRunner.h"
+#include "packages/touchinput/TouchInputSystem.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace packages::touchinput {
+namespace {
+
+using Json = nlohmann::json;
+using engine::StepCall;
+using engine::StepOutcome;
+
+// Frame times add up in float: a hold due to end within this many seconds has ended.
+constexpr float kTimeSlack = 1e-4f;
+constexpr std::string_view kKeyPrefix = "key";
+constexpr const char* kNoInput = "the engine has no touch input system (the app adds it)";
+
+// --- hold
+
+struct HeldAxis {
+    Axis axis;
+    float value;
+};
+struct HeldKey {
+    int32_t code;
+    bool held;
+};
+struct Hold {
+    std::vector<HeldAxis> axes;
+    std::vector<HeldKey> keys;
+};
+
+// "key32" gives 32; anything else gives nothing.
+std::optional<int32_t> keyCodeIn(std::string_view name) {
+    if (!name.starts_with(kKeyPrefix) || name.size() == kKeyPrefix.size()) return std::nullopt;
+    const std::string_view digits = name.substr(kKeyPrefix.size());
+    int32_t code = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    if (error != std::errc() || end != digits.data() + digits.size() || code < 0) return std::nullopt;
+    return code;
+}
+
+std::string readHold(const Json& spec, Hold& out) {
+    if (!spec.is_object() || spec.empty())
+        return R"(takes an object of axes and keys, e.g. {"Vertical": 1, "Horizontal": -0.5, "key32": true})";
+    for (const auto& [name, value] : spec.items()) {
+        if (const auto axis = engine::enumFromName<Axis>(name)) {
+            if (!value.is_number() || !std::isfinite(value.get<double>()) || std::fabs(value.get<double>()) > 1.0)
+                return fmt::format("'{}' takes a number from -1 to 1, not {}", name, value.dump());
+            out.axes.push_back({*axis, value.get<float>()});
+        } else if (const auto code = keyCodeIn(name)) {
+            if (!value.is_boolean()) return fmt::format("'{}' takes true or false, not {}", name, value.dump());
+            out.keys.push_back({*code, value.get<bool>()});
+        } else {
+            return fmt::format("unknown input '{}' (Horizontal, Vertical, or key<code> such as key32)", name);
+        }
+    }
+    return {};
+}
+
+std::string checkHold(const Json& step) {
+    Hold ignored;
+    if (auto error = readHold(step["hold"], ignored); !error.empty()) return error;
+    if (!step.contains("seconds")) return R"(a hold needs "seconds")";
+    const Json& seconds = step["seconds"];
+    if (!seconds.is_number() || !std::isfinite(seconds.get<double>()) || seconds.get<double>() < 0.0)
+        return fmt::format("\"seconds\" takes a number >= 0, not {}", seconds.dump());
+    return {};
+}
+
+void apply(const Hold& hold, DirectInput& input) {
+    for (const HeldAxis& a : hold.axes) input.holdAxis(a.axis, a.value);
+    for (const HeldKey& k : hold.keys) input.holdKey(k.code, k.held);
+}
+
+void release(const Hold& hold, DirectInput& input) {
+    for (const HeldAxis& a : hold.axes) input.holdAxis(a.axis, 0.0f);
+    for (const HeldKey& k : hold.keys) input.holdKey(k.code, false);
+}
+
+// Held again at every frame boundary, so a hold outlasts an app pause that let go of
+// everything: it picks up again once the app is back.
+StepOutcome runHold(const StepCall& call) {
+    TouchInputSystem* input = call.engine.get<TouchInputSystem>();
+    if (!input) return StepOutcome::failed(kNoInput);
+    Hold hold;
+    readHold(call.step["hold"], hold);
+    if (call.elapsed() + kTimeSlack >= call.step["seconds"].get<float>()) {
+        release(hold, input->direct());
+        return StepOutcome::done();
+    }
+    if (!call.engine.applicationPaused()) apply(hold, input->direct());
+    return StepOutcome::pending();
+}
+
+// --- touch
+
+struct FingerMove {
+    TouchPhase phase;
+    std::optional<glm::vec2> at;
+};
+struct TouchScript {
+    std::vector<FingerMove> moves;
+    int32_t finger = 0;
+};
+
+std::string readMove(const Json& entry, const engine::ValueContext& context, FingerMove& out) {
+    if (!entry.is_object() || !entry.contains("phase"))
+        return R"(each entry is an object such as {"phase": "Moved", "at": [x, y]})";
+    for (const auto& [key, value] : entry.items())
+        if (key != "phase" && key != "at") return fmt::format("unknown key '{}' in a touch entry", key);
+    if (auto error = engine::FieldCodec<TouchPhase>::read(entry["phase"], out.phase, context); !error.empty())
+        return fmt::format("phase: {} (Began, Moved, Stationary, Ended, Canceled)", error);
+    const bool placed = out.phase == TouchPhase::Began || out.phase == TouchPhase::Moved;
+    if (placed != entry.contains("at"))
+        return placed ? fmt::format("{} needs \"at\": [x, y]", engine::enumName(out.phase))
+                      : fmt::format("{} keeps the finger where it is and takes no \"at\"", engine::enumName(out.phase));
+    if (placed) {
+        glm::vec2 at{};
+        if (auto error = engine::FieldCodec<glm::vec2>::read(entry["at"], at, context); !error.empty())
+            return fmt::format("at: {}", error);
+        out.at = at;
+    }
+    return {};
+}
+
+// Began first, then Moved or Stationary entries, and Ended or Canceled last.
+std::string checkOrder(const std::vector<FingerMove>& moves) {
+    if (moves.size() < 2) return "a touch has at least a Began and an Ended or Canceled entry";
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const TouchPhase phase = moves[i].phase;
+        const bool first = i == 0;
+        const bool last = i + 1 == moves.size();
+        if ((phase == TouchPhase::Began) != first) return fmt::format("entry {}: only the first entry is Began", i);
+        if (isDown(phase) == last) return fmt::format("entry {}: only the last entry is Ended or Canceled", i);
+    }
+    return {};
+}
+
+std::string readTouch(const Json& step, const engine::ValueContext& context, TouchScript& out) {
+    const Json& entries = step["touch"];
+    if (!entries.is_array()) return R"(takes an array of entries, one a frame, from {"phase": "Began", "at": [x, y]})";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        FingerMove move{};
+        if (auto error = readMove(entries[i], context, move); !error.empty()) return fmt::format("entry {}: {}", i, error);
+        out.moves.push_back(move);
+    }
+    if (auto error = checkOrder(out.moves); !error.empty()) return error;
+    if (step.contains("finger")) {
+        const Json& finger = step["finger"];
+        if (auto error = engine::FieldCodec<int32_t>::read(finger, out.finger, context); !error.empty() || out.finger < 0)
+            return fmt::format("\"finger\" takes an integer >= 0, not {}", finger.dump());
+    }
+    return {};
+}
+
+void perform(const FingerMove& move, int32_t finger, TouchTracker& screen) {
+    switch (move.phase) {
+    case TouchPhase::Began: screen.fingerDown(finger, *move.at); break;
+    case TouchPhase::Moved: screen.fingerMoved(finger, *move.at); break;
+    case TouchPhase::Stationary: break;
+    case TouchPhase::Ended: screen.fingerUp(finger); break;
+    case TouchPhase::Canceled: screen.fingerCanceled(finger); break;
+    }
+}
+
+// How far the touch step that is running has got. Steps run one at a time, and each one
+// begins with its own trace event, so the trace mark tells a new step from the one going on.
+struct TouchProgress {
+    std::optional<std::size_t> step;
+    std::size_t next = 0;
+};
+
+StepOutcome runTouch(TouchProgress& progress, const StepCall& call) {
+    TouchInputSystem* input = call.engine.get<TouchInputSystem>();
+    if (!input) return StepOutcome::failed(kNoInput);
+    if (progress.step != call.traceMark) progress = TouchProgress{call.traceMark, 0};
+    TouchScript script;
+    readTouch(call.step, engine::LoadedScenesContext(call.engine), script);
+    perform(script.moves[progress.next], script.finger, input->touchScreen());
+    ++progress.next;
+    return progress.next == script.moves.size() ? StepOutcome::done() : StepOutcome::pending();
+}
+
+} // namespace
+
+void addInputSteps(engine::ScenarioRunner& runner, engine::Engine& engine) {
+    runner.addStep("hold", runHold, checkHold, {"seconds"});
+    auto progress = std::make_shared<TouchProgress>();
+    runner.addStep(
+        "touch", [progress](const StepCall& call) { return runTouch(*progress, call); },
+        [&engine](const Json& step) {
+            TouchScript ignored;
+            return readTouch(step, engine::LoadedScenesContext(engine), ignored);
+        },
+        {"finger"});
+}
+
+} // namespace packages::touchinput
