@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/loop/Engine.h"
+#include "engine/scene/TypeBuilder.h"
 #include "engine/scene/SceneObject.h"
 
 #include <algorithm>
