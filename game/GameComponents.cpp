@@ -7,6 +7,9 @@
 #include "game/gameplay/StartDedect.h"
 #include "game/progress/ApplicationController.h"
 #include "game/progress/DataController.h"
+#include "game/vehicle/CenterDifferential.h"
+#include "game/vehicle/Differential.h"
+#include "game/vehicle/SuspensionSystem.h"
 #include "packages/Packages.h"
 
 namespace game {
@@ -19,6 +22,9 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<LoadingController>("LoadingController");
     types.add<StartDedect>("StartDedect");
     types.add<FinishDedect>("FinishDedect");
+    types.add<Differential>("Differential");
+    types.add<CenterDifferential>("CenterDifferential");
+    types.add<SuspensionSystem>("SuspensionSystem");
 }
 
 } // namespace game
