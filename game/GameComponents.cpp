@@ -7,6 +7,7 @@
 #include "game/gameplay/StartDedect.h"
 #include "game/progress/ApplicationController.h"
 #include "game/progress/DataController.h"
+#include "game/vehicle/CarColorPalet.h"
 #include "game/vehicle/CenterDifferential.h"
 #include "game/vehicle/Differential.h"
 #include "game/vehicle/SuspensionSystem.h"
@@ -22,6 +23,7 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<LoadingController>("LoadingController");
     types.add<StartDedect>("StartDedect");
     types.add<FinishDedect>("FinishDedect");
+    types.add<CarColorPalet>("CarColorPalet");
     types.add<Differential>("Differential");
     types.add<CenterDifferential>("CenterDifferential");
     types.add<SuspensionSystem>("SuspensionSystem");

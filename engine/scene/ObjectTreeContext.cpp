@@ -1,6 +1,7 @@
 #include "engine/scene/ObjectTreeContext.h"
 
 #include "engine/scene/Component.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -48,6 +49,8 @@ Component* ObjectTreeContext::findComponent(std::string_view path, std::string_v
 SceneObject* ObjectTreeContext::findTemplate(std::string_view resourcePath) const {
     return resources_.load(resourcePath);
 }
+
+Material* ObjectTreeContext::findMaterial(std::string_view resourcePath) const { return resources_.materials().load(resourcePath); }
 
 std::string ObjectTreeContext::referenceTo(const SceneObject& object) const {
     if (root_ && object.transform().isChildOf(root_->transform())) return "@" + pathFrom(*root_, object);

@@ -27,6 +27,7 @@ public:
     SceneObject* findObject(std::string_view path) const override;
     Component* findComponent(std::string_view path, std::string_view typeName) const override;
     SceneObject* findTemplate(std::string_view resourcePath) const override;
+    Material* findMaterial(std::string_view resourcePath) const override;
     std::string referenceTo(const SceneObject& object) const override;
 
 private:

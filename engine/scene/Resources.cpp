@@ -2,9 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneObject.h"
+
+#include <stdexcept>
 
 namespace engine {
 namespace {
@@ -47,6 +50,16 @@ SceneObject* activate(const InactiveCopy& copy) {
 Resources::Resources() : holder_(std::make_unique<Scene>("Resources")) {}
 
 Resources::~Resources() = default;
+
+void Resources::setLoader(const SceneLoader& loader) {
+    loader_ = &loader;
+    materials_ = std::make_unique<MaterialLibrary>(loader.contentDir());
+}
+
+MaterialLibrary& Resources::materials() {
+    if (!materials_) throw std::logic_error("materials are asked for before a scene loader is set");
+    return *materials_;
+}
 
 SceneObject* Resources::load(std::string_view resourcePath) {
     if (const auto cached = templates_.find(resourcePath); cached != templates_.end()) {

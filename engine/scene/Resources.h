@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class MaterialLibrary;
 class Scene;
 class SceneLoader;
 class SceneObject;
@@ -24,7 +25,10 @@ public:
     Resources(const Resources&) = delete;
     Resources& operator=(const Resources&) = delete;
 
-    void setLoader(const SceneLoader& loader) { loader_ = &loader; }
+    // Templates and materials are read from the loader's content folder.
+    void setLoader(const SceneLoader& loader);
+    // The shared materials (<content>/materials/); only once a loader is set.
+    MaterialLibrary& materials();
     // The template's root object, loading it on first use; null (and an error logged) when
     // it is missing or broken.
     SceneObject* load(std::string_view resourcePath);
@@ -41,6 +45,7 @@ public:
 private:
     const SceneLoader* loader_ = nullptr;
     std::unique_ptr<Scene> holder_;
+    std::unique_ptr<MaterialLibrary> materials_;
     std::map<std::string, SceneObject*, std::less<>> templates_;
 };
 

@@ -6,6 +6,7 @@
 namespace engine {
 
 class Component;
+class Material;
 class SceneObject;
 
 // What reading and writing field values needs from its surroundings: resolving
@@ -19,6 +20,8 @@ public:
     virtual Component* findComponent(std::string_view path, std::string_view typeName) const = 0;
     // The root object of a template by resource path (e.g. "CARS/Van_01"), or null.
     virtual SceneObject* findTemplate(std::string_view resourcePath) const = 0;
+    // A shared material by resource path (e.g. "CARS/VanBody"), or null.
+    virtual Material* findMaterial(std::string_view resourcePath) const = 0;
     // How a reference to object is written back: "@Path" inside, a template path for a template.
     virtual std::string referenceTo(const SceneObject& object) const = 0;
 };

@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/scene/Resources.h"
 
 namespace engine {
@@ -27,6 +28,8 @@ Component* LoadedScenesContext::findComponent(std::string_view path, std::string
 SceneObject* LoadedScenesContext::findTemplate(std::string_view resourcePath) const {
     return engine_.resources().load(resourcePath);
 }
+
+Material* LoadedScenesContext::findMaterial(std::string_view resourcePath) const { return engine_.resources().materials().load(resourcePath); }
 
 std::string LoadedScenesContext::referenceTo(const SceneObject& object) const {
     std::string templatePath = engine_.resources().pathOf(object);

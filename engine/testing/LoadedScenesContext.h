@@ -21,6 +21,7 @@ public:
     // An empty type name gives the object's first component.
     Component* findComponent(std::string_view path, std::string_view typeName) const override;
     SceneObject* findTemplate(std::string_view resourcePath) const override;
+    Material* findMaterial(std::string_view resourcePath) const override;
     std::string referenceTo(const SceneObject& object) const override;
 
 private:

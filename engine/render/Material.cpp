@@ -1,0 +1,18 @@
+#include "engine/render/Material.h"
+
+namespace engine {
+
+glm::vec4 Material::color(std::string_view name) const {
+    const auto it = colors_.find(name);
+    return it == colors_.end() ? glm::vec4(1.0f) : it->second;
+}
+
+bool Material::hasColor(std::string_view name) const { return colors_.find(name) != colors_.end(); }
+
+void Material::setColor(std::string_view name, glm::vec4 rgba) {
+    if (const auto it = colors_.find(name); it != colors_.end()) it->second = rgba;
+    else colors_.emplace(std::string(name), rgba);
+    ++changes_;
+}
+
+} // namespace engine
