@@ -81,6 +81,10 @@ public:
     void teardown();
     void removeComponent(Component& component);
     void moveToScene(Scene& scene) { scene_ = &scene; }
+    // The object's place in its scene's list of owned objects; kNoSlot while it is being removed.
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    std::size_t sceneSlot() const { return sceneSlot_; }
+    void sceneSlot(std::size_t slot) { sceneSlot_ = slot; }
 
 private:
     Component& adopt(std::unique_ptr<Component> component, std::type_index type, CallbackMask mask);
@@ -93,6 +97,7 @@ private:
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
     Scene* scene_;
+    std::size_t sceneSlot_ = kNoSlot;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
