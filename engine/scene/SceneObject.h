@@ -54,6 +54,8 @@ public:
     SceneObject* find(std::string_view path) const;
     // "Root/Child/Leaf": the object's path from the top of its scene.
     std::string path() const;
+    // "Top/Child/Leaf": the names from top (this object or one above it) down to this object.
+    std::string pathFrom(const SceneObject& top) const;
 
     template <class T>
     T& addComponent();
