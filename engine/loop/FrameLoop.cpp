@@ -48,17 +48,16 @@ void FrameLoop::remove(Component& component) {
         holes_[k] = true;
     }
     // Leave a hole rather than erase: runStarts may be walking the queue.
-    if (state.pendingStart) {
-        for (auto& queued : pendingStarts_)
-            if (queued == &component) queued = nullptr;
-        state.pendingStart = false;
+    if (state.startSlot >= 0) {
+        pendingStarts_[static_cast<std::size_t>(state.startSlot)] = nullptr;
+        state.startSlot = -1;
     }
 }
 
 void FrameLoop::queueStart(Component& component) {
     auto& state = component.loopState();
-    if (state.started || state.pendingStart) return;
-    state.pendingStart = true;
+    if (state.started || state.startSlot >= 0) return;
+    state.startSlot = static_cast<int32_t>(pendingStarts_.size());
     pendingStarts_.push_back(&component);
 }
 
@@ -68,7 +67,7 @@ void FrameLoop::runStarts() {
         Component* c = pendingStarts_[i];
         if (!c) continue;
         auto& state = c->loopState();
-        state.pendingStart = false;
+        state.startSlot = -1;
         if (state.started || !state.live) continue;
         state.started = true;
         CallbackGuard::run(*c, "start", [c] { c->start(); });

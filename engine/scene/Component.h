@@ -84,7 +84,8 @@ private:
         bool started = false;
         bool live = false;    // in the loop's lists (active and enabled in a live scene)
         bool indexed = false; // in the engine's index of live components
-        bool pendingStart = false;
+        // Place in the loop's first-frame queue, or -1 when not queued.
+        int32_t startSlot = -1;
         std::array<int32_t, kCallbackKinds> slots{-1, -1, -1, -1, -1, -1};
     };
     LoopState& loopState() { return loop_; }

@@ -11,7 +11,7 @@ namespace {
 
 struct Kept {
     std::vector<Ref<SceneObject>> toCompact;
-    // Parents before children, as they were removed.
+    // Each removed tree parents first, in the order removed.
     std::vector<std::unique_ptr<SceneObject>> objects;
 };
 
@@ -32,8 +32,11 @@ void Graveyard::freeAll() {
     for (auto& object : k.toCompact)
         if (SceneObject* o = object.get()) o->dropRemovedComponents();
     k.toCompact.clear();
-    // Children first, so every transform leaves its parent's list before the parent goes.
-    while (!k.objects.empty()) k.objects.pop_back();
+    // Parents first: a freed parent lets go of all its children at once, where a child freed
+    // first has to search its parent's list for itself.
+    auto objects = std::move(k.objects);
+    k.objects.clear();
+    for (auto& o : objects) o.reset();
 }
 
 bool Graveyard::empty() { return kept().toCompact.empty() && kept().objects.empty(); }

@@ -17,13 +17,6 @@ SceneObject* findFrom(const SceneObject& top, std::string_view path) {
     return top.find(path.substr(slash + 1));
 }
 
-// "Top/Child/Leaf": the names from top (included) down to object.
-std::string pathFrom(const SceneObject& top, const SceneObject& object) {
-    std::string path = object.name();
-    for (const SceneObject* o = &object; o != &top; o = o->parent()) path = o->parent()->name() + "/" + path;
-    return path;
-}
-
 } // namespace
 
 ObjectTreeContext::ObjectTreeContext(Resources& resources, const Scene& scene)
@@ -53,7 +46,7 @@ SceneObject* ObjectTreeContext::findTemplate(std::string_view resourcePath) cons
 Material* ObjectTreeContext::findMaterial(std::string_view resourcePath) const { return resources_.materials().load(resourcePath); }
 
 std::string ObjectTreeContext::referenceTo(const SceneObject& object) const {
-    if (root_ && object.transform().isChildOf(root_->transform())) return "@" + pathFrom(*root_, object);
+    if (root_ && object.transform().isChildOf(root_->transform())) return "@" + object.pathFrom(*root_);
     if (std::string resourcePath = resources_.pathOf(object); !resourcePath.empty()) return resourcePath;
     return "@" + object.path();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/FieldCopy.h"
 
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@ public:
         std::string name;
         std::function<std::string(const Json&, R&, const ValueContext&)> read;
         std::function<Json(const R&, const ValueContext&)> write;
+        std::function<void(const R& original, R& copy, const CopyMap&)> copy;
     };
 
     template <class V>
@@ -34,6 +36,9 @@ public:
                                 },
                                 [member](const R& record, const ValueContext& context) {
                                     return FieldCodec<V>::write(record.*member, context);
+                                },
+                                [member](const R& original, R& copy, const CopyMap& map) {
+                                    copy.*member = FieldCopy<V>::copy(original.*member, map);
                                 }});
         return *this;
     }
@@ -88,6 +93,16 @@ private:
         std::string names;
         for (const auto& f : fields) names += (names.empty() ? "" : ", ") + f.name;
         return names;
+    }
+};
+
+// A copy's record: references inside it follow the copy like any field's.
+template <DescribedRecord R>
+struct FieldCopy<R> {
+    static R copy(const R& original, const CopyMap& map) {
+        R out = original;
+        for (const auto& field : recordDescription<R>().fields()) field.copy(original, out, map);
+        return out;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/render/MaterialLibrary.h"
+#include "engine/scene/ObjectCopier.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneObject.h"
@@ -18,24 +19,16 @@ struct InactiveCopy {
     bool authoredActive = true;
 };
 
-InactiveCopy buildInactiveCopy(const SceneLoader* loader, const SceneObject& original, Scene& scene,
-                               SceneObject* parent) {
-    if (!loader) {
-        Log::error("'{}' cannot be copied: no scene loader is set", original.path());
-        return {};
-    }
-    Json description = loader->describeObject(original);
-    const bool active = description.value("active", true);
-    description["active"] = false;
+InactiveCopy buildInactiveCopy(const SceneObject& original, Scene& scene, SceneObject* parent) {
     std::string error;
     Scene& target = parent ? parent->scene() : scene;
-    SceneObject* copy = loader->buildObject(description, target, parent, "copy of " + original.path(), error);
+    SceneObject* copy = ObjectCopier().copyHeldInactive(original, target, parent, error);
     if (!copy) {
         Log::error("'{}' could not be copied: {}", original.path(), error);
         return {};
     }
     copy->name(original.name() + " (Clone)");
-    return {copy, active};
+    return {copy, original.activeSelf()};
 }
 
 // Restores the authored flag: awake and onEnable run now, and may remove the copy again.
@@ -93,13 +86,13 @@ std::string Resources::pathOf(const SceneObject& object) const {
 }
 
 SceneObject* Resources::instantiate(const SceneObject& original, Scene& scene, SceneObject* parent) {
-    const InactiveCopy copy = buildInactiveCopy(loader_, original, scene, parent);
+    const InactiveCopy copy = buildInactiveCopy(original, scene, parent);
     return copy.object ? activate(copy) : nullptr;
 }
 
 SceneObject* Resources::instantiate(const SceneObject& original, Scene& scene, glm::vec3 position, glm::quat rotation,
                                     SceneObject* parent) {
-    const InactiveCopy copy = buildInactiveCopy(loader_, original, scene, parent);
+    const InactiveCopy copy = buildInactiveCopy(original, scene, parent);
     if (!copy.object) return nullptr;
     // Set before activation, so awake already sees where the copy stands.
     copy.object->transform().position(position);

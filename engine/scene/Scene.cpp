@@ -30,12 +30,17 @@ void collectForRemoval(SceneObject& object, std::vector<SceneObject*>& out) {
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
-    // Children first, so no transform outlives its parent's list.
-    while (!objects_.empty()) objects_.pop_back();
+    // Parents before children: a freed parent lets go of all its children at once, where a
+    // child freed first has to search its parent's list for itself.
+    for (SceneObject* object : allObjects())
+        if (owns(*object)) objects_[object->sceneSlot()].reset();
+    objects_.clear();
 }
 
 SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
-    objects_.push_back(std::make_unique<SceneObject>(std::move(name), *this));
+    // An object lives in its parent's scene.
+    if (parent && &parent->scene() != this) return parent->scene().createObject(std::move(name), parent);
+    own(std::make_unique<SceneObject>(std::move(name), *this));
     SceneObject& object = *objects_.back();
     if (parent) {
         object.transform().setParent(&parent->transform(), false);
@@ -80,47 +85,65 @@ void Scene::destroyAll() {
 }
 
 void Scene::destroyObject(SceneObject& object) {
-    if (!object.alive() || object.beingRemoved()) return;
+    if (!object.alive() || object.beingRemoved() || !owns(object)) return;
     std::vector<SceneObject*> tree;
     collectForRemoval(object, tree);
-    for (SceneObject* o : tree) o->markPendingDestroy();
-    for (SceneObject* o : tree)
+    // Out of the owned list before any callback runs, so a callback that removes part of the
+    // tree again finds it already on its way out (and cannot free what this call still walks).
+    std::vector<std::unique_ptr<SceneObject>> leaving;
+    leaving.reserve(tree.size());
+    for (SceneObject* o : tree) {
+        o->markPendingDestroy();
+        if (owns(*o)) leaving.push_back(release(*o));
+    }
+    for (auto& o : leaving)
         if (o->alive()) o->teardown();
     // Out of the hierarchy only now, so the teardown callbacks still saw where it stood.
     if (object.parent()) object.transform().setParent(nullptr, true);
     else std::erase(roots_, &object);
-    release(tree);
+    free(std::move(leaving));
 }
 
-void Scene::release(const std::vector<SceneObject*>& tree) {
-    const bool keepForLater = CallbackGuard::insideCallback();
-    std::vector<std::unique_ptr<SceneObject>> owned;
-    owned.reserve(tree.size());
-    for (SceneObject* o : tree) {
-        auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == o; });
-        if (it == objects_.end()) continue;
-        owned.push_back(std::move(*it));
-        objects_.erase(it);
-    }
-    if (keepForLater) {
-        for (auto& o : owned) Graveyard::keep(std::move(o));
+void Scene::free(std::vector<std::unique_ptr<SceneObject>> tree) {
+    if (CallbackGuard::insideCallback()) {
+        for (auto& o : tree) Graveyard::keep(std::move(o));
         return;
     }
-    // Free leaves first so every transform leaves its parent's list before the parent goes.
-    while (!owned.empty()) owned.pop_back();
+    // Parents first (the tree was collected top down), for the same reason as in ~Scene.
+    for (auto& o : tree) o.reset();
 }
 
 void Scene::moveObjectTo(SceneObject& object, Scene& target) {
+    if (&target == this || !owns(object)) return;
     std::vector<SceneObject*> tree;
     collect(object, tree);
     for (SceneObject* o : tree) {
-        auto owned = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == o; });
-        if (owned == objects_.end()) continue;
-        target.objects_.push_back(std::move(*owned));
-        objects_.erase(owned);
+        if (!owns(*o)) continue;
+        target.own(release(*o));
         o->moveToScene(target);
     }
     if (std::erase(roots_, &object) > 0) target.roots_.push_back(&object);
+}
+
+bool Scene::owns(const SceneObject& object) const {
+    return object.sceneSlot() < objects_.size() && objects_[object.sceneSlot()].get() == &object;
+}
+
+void Scene::own(std::unique_ptr<SceneObject> object) {
+    object->sceneSlot(objects_.size());
+    objects_.push_back(std::move(object));
+}
+
+std::unique_ptr<SceneObject> Scene::release(SceneObject& object) {
+    const std::size_t slot = object.sceneSlot();
+    std::unique_ptr<SceneObject> owned = std::move(objects_[slot]);
+    if (slot + 1 != objects_.size()) {
+        objects_[slot] = std::move(objects_.back());
+        objects_[slot]->sceneSlot(slot);
+    }
+    objects_.pop_back();
+    owned->sceneSlot(SceneObject::kNoSlot);
+    return owned;
 }
 
 void Scene::becameRoot(SceneObject& object) {

@@ -135,6 +135,11 @@ std::string SceneObject::path() const {
     return p ? p->path() + "/" + name_ : name_;
 }
 
+std::string SceneObject::pathFrom(const SceneObject& top) const {
+    const SceneObject* p = parent();
+    return this == &top || !p ? name_ : p->pathFrom(top) + "/" + name_;
+}
+
 Component& SceneObject::addComponent(const TypeInfo& type) { return adopt(type.create(), &type, type.callbackMask()); }
 
 const TypeInfo* SceneObject::registeredType(std::type_index type) {

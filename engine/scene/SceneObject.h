@@ -54,6 +54,8 @@ public:
     SceneObject* find(std::string_view path) const;
     // "Root/Child/Leaf": the object's path from the top of its scene.
     std::string path() const;
+    // "Top/Child/Leaf": the names from top (this object or one above it) down to this object.
+    std::string pathFrom(const SceneObject& top) const;
 
     template <class T>
     T& addComponent();
@@ -103,6 +105,10 @@ private:
     static void tearDownComponent(Component& c);
     // The description registered for a C++ type with the running engine, if any.
     static const TypeInfo* registeredType(std::type_index type);
+    // The object's place in its scene's list of owned objects; kNoSlot while it is being removed.
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+    std::size_t sceneSlot() const { return sceneSlot_; }
+    void sceneSlot(std::size_t slot) { sceneSlot_ = slot; }
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -111,6 +117,7 @@ private:
     bool pendingDestroy_ = false;
     bool tearingDown_ = false;
     Scene* scene_;
+    std::size_t sceneSlot_ = kNoSlot;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

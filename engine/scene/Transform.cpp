@@ -61,25 +61,58 @@ Transform::~Transform() {
     detachFromParent();
     for (Transform* orphan : children_) {
         orphan->parent_ = nullptr;
+        orphan->worldChanged();
     }
 }
 
-void Transform::localRotation(glm::quat value) { localRotation_ = glm::normalize(value); }
+void Transform::localPosition(glm::vec3 value) {
+    if (value == localPosition_) {
+        return;
+    }
+    localPosition_ = value;
+    worldChanged();
+}
+
+void Transform::localRotation(glm::quat value) {
+    const glm::quat normalised = glm::normalize(value);
+    if (normalised == localRotation_) {
+        return;
+    }
+    localRotation_ = normalised;
+    worldChanged();
+}
+
+void Transform::localScale(glm::vec3 value) {
+    if (value == localScale_) {
+        return;
+    }
+    localScale_ = value;
+    worldChanged();
+}
+
+void Transform::copyLocalValues(const Transform& source) {
+    localPosition_ = source.localPosition_;
+    localRotation_ = source.localRotation_;
+    localScale_ = source.localScale_;
+    worldChanged();
+}
 
 glm::vec3 Transform::localEulerAngles() const { return toEuler(localRotation_); }
 
 void Transform::localEulerAngles(glm::vec3 degrees) { localRotation(fromEuler(degrees)); }
 
 glm::vec3 Transform::position() const {
-    return parent_ != nullptr ? parent_->transformPoint(localPosition_) : localPosition_;
+    refreshWorld();
+    return glm::vec3(localToWorld_[3]);
 }
 
 void Transform::position(glm::vec3 world) {
-    localPosition_ = parent_ != nullptr ? parent_->inverseTransformPoint(world) : world;
+    localPosition(parent_ != nullptr ? parent_->inverseTransformPoint(world) : world);
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+    refreshWorld();
+    return worldRotation_;
 }
 
 void Transform::rotation(glm::quat world) {
@@ -91,7 +124,8 @@ glm::vec3 Transform::eulerAngles() const { return toEuler(rotation()); }
 void Transform::eulerAngles(glm::vec3 degrees) { rotation(fromEuler(degrees)); }
 
 glm::vec3 Transform::lossyScale() const {
-    return parent_ != nullptr ? parent_->lossyScale() * localScale_ : localScale_;
+    refreshWorld();
+    return lossyScale_;
 }
 
 glm::vec3 Transform::forward() const { return rotation() * kForwardAxis; }
@@ -101,9 +135,10 @@ glm::vec3 Transform::right() const { return rotation() * kRightAxis; }
 glm::vec3 Transform::up() const { return rotation() * kUpAxis; }
 
 glm::mat4 Transform::localMatrix() const {
-    const glm::mat4 identity{1.0f};
-    return glm::translate(identity, localPosition_) * glm::mat4_cast(localRotation_) *
-           glm::scale(identity, localScale_);
+    // Translation * rotation * scale, written out: the products would only multiply by 0 and 1.
+    const glm::mat3 turn = glm::mat3_cast(localRotation_);
+    return {glm::vec4(turn[0] * localScale_.x, 0.0f), glm::vec4(turn[1] * localScale_.y, 0.0f),
+            glm::vec4(turn[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f)};
 }
 
 glm::mat4 Transform::inverseLocalMatrix() const {
@@ -113,12 +148,60 @@ glm::mat4 Transform::inverseLocalMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    return parent_ != nullptr ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+    refreshWorld();
+    return localToWorld_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
-    return parent_ != nullptr ? inverseLocalMatrix() * parent_->worldToLocalMatrix()
-                              : inverseLocalMatrix();
+    refreshInverse();
+    return worldToLocal_;
+}
+
+uint64_t Transform::changeCount() const {
+    // Fresh values now mean the next change counts again, so no change goes unseen.
+    refreshWorld();
+    return changeCount_;
+}
+
+void Transform::worldChanged() {
+    if (stale_ == kAllStale) {
+        return; // everything below is stale already
+    }
+    if ((stale_ & kWorldStale) == 0) {
+        ++changeCount_;
+    }
+    stale_ = kAllStale;
+    for (Transform* child : children_) {
+        child->worldChanged();
+    }
+}
+
+void Transform::refreshWorld() const {
+    if ((stale_ & kWorldStale) == 0) {
+        return;
+    }
+    localToWorld_ = localMatrix();
+    worldRotation_ = localRotation_;
+    lossyScale_ = localScale_;
+    if (parent_ != nullptr) {
+        parent_->refreshWorld();
+        localToWorld_ = parent_->localToWorld_ * localToWorld_;
+        worldRotation_ = parent_->worldRotation_ * worldRotation_;
+        lossyScale_ = parent_->lossyScale_ * lossyScale_;
+    }
+    stale_ = static_cast<uint8_t>(stale_ & ~kWorldStale);
+}
+
+void Transform::refreshInverse() const {
+    if ((stale_ & kInverseStale) == 0) {
+        return;
+    }
+    worldToLocal_ = inverseLocalMatrix();
+    if (parent_ != nullptr) {
+        parent_->refreshInverse();
+        worldToLocal_ = worldToLocal_ * parent_->worldToLocal_;
+    }
+    stale_ = static_cast<uint8_t>(stale_ & ~kInverseStale);
 }
 
 glm::vec3 Transform::transformPoint(glm::vec3 local) const {
@@ -190,6 +273,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     if (newParent != nullptr) {
         newParent->children_.push_back(this);
     }
+    worldChanged();
     if (worldPositionStays) {
         position(worldPosition);
         rotation(worldRotation);
@@ -199,12 +283,14 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
 
 void Transform::keepWorldScale(glm::vec3 worldScale) {
     const glm::vec3 parentScale = parent_ != nullptr ? parent_->lossyScale() : glm::vec3(1.0f);
+    glm::vec3 scale = localScale_;
     for (glm::length_t axis = 0; axis < 3; ++axis) {
         // Under a parent of zero scale no local value restores the world scale; keep the old one.
         if (parentScale[axis] != 0.0f) {
-            localScale_[axis] = worldScale[axis] / parentScale[axis];
+            scale[axis] = worldScale[axis] / parentScale[axis];
         }
     }
+    localScale(scale);
 }
 
 Transform* Transform::child(std::size_t index) const {

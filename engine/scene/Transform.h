@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -16,7 +17,10 @@ enum class Space { Self, World };
 // hierarchy of parents and children (children kept in authored order).
 // Axes: x right, y up, z forward (left-handed). Euler angles are degrees, applied
 // z, then x, then y, and read back in [0, 360): a pitch of -10 reads as 350.
-// World values are computed from the parent chain on demand.
+// World values (matrix, position, rotation, lossy scale and the inverse matrix) are cached:
+// changing a local value or the parent marks this transform and everything below it stale,
+// and a read recomputes only what is stale, from the parent's cached values. Reads are
+// therefore cheap but not thread-safe; transforms belong to the main thread.
 // Destroying a transform takes it out of its parent's children and turns its own
 // children into top-level transforms (their local values become their world values).
 class Transform {
@@ -31,16 +35,19 @@ public:
 
     // Position in the parent's space (the parent's position, rotation and scale apply to it).
     glm::vec3 localPosition() const { return localPosition_; }
-    void localPosition(glm::vec3 value) { localPosition_ = value; }
+    void localPosition(glm::vec3 value);
     // Rotation relative to the parent; stored normalised (a zero quaternion becomes identity).
     glm::quat localRotation() const { return localRotation_; }
     void localRotation(glm::quat value);
     // Scale along the own axes, relative to the parent.
     glm::vec3 localScale() const { return localScale_; }
-    void localScale(glm::vec3 value) { localScale_ = value; }
+    void localScale(glm::vec3 value);
     // Local rotation as Euler angles in degrees, read back in [0, 360).
     glm::vec3 localEulerAngles() const;
     void localEulerAngles(glm::vec3 degrees);
+    // Takes source's local position, rotation and scale bit for bit (copies use it, so a
+    // copy's rotation is exactly its original's).
+    void copyLocalValues(const Transform& source);
 
     // Position in world space; setting it changes the local position through the parent.
     glm::vec3 position() const;
@@ -102,6 +109,12 @@ public:
     // True when ancestor is this transform or any transform above it.
     bool isChildOf(const Transform& ancestor) const;
 
+    // Rises whenever the world pose may have changed, by a change to this transform or to any
+    // above it (or a new parent). A reader that keeps the count it last saw can tell whether
+    // anything moved the transform since: the count differs from that one exactly when the world
+    // pose may be different from what the reader could read then.
+    uint64_t changeCount() const;
+
     // Rotation for Euler angles in degrees (z, then x, then y) and back, in [0, 360).
     // At a pitch of +-90 degrees, where yaw and roll turn about the same axis, all of the
     // turn is read back as yaw and roll is 0.
@@ -109,7 +122,15 @@ public:
     static glm::vec3 toEuler(glm::quat rotation);
 
 private:
+    // Which cached world values are out of date. Stale here means stale in every descendant too.
+    enum Stale : uint8_t { kWorldStale = 1, kInverseStale = 2, kAllStale = kWorldStale | kInverseStale };
+
     void detachFromParent();
+    // Marks this transform and its descendants stale, counting a change for each that was not.
+    void worldChanged();
+    // Brings the cached world matrix, rotation and scale up to date (the parent's first).
+    void refreshWorld() const;
+    void refreshInverse() const;
     glm::mat4 localMatrix() const;
     glm::mat4 inverseLocalMatrix() const;
     glm::vec3 lookUpAxis(glm::vec3 direction, glm::vec3 worldUp) const;
@@ -121,6 +142,13 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+
+    mutable glm::mat4 localToWorld_{1.0f};
+    mutable glm::mat4 worldToLocal_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 lossyScale_{1.0f};
+    mutable uint8_t stale_ = kAllStale;
+    uint64_t changeCount_ = 0;
 };
 
 } // namespace engine

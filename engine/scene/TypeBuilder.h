@@ -2,6 +2,7 @@
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/FieldCopy.h"
 #include "engine/scene/TypeInfo.h"
 
 #include <fmt/format.h>
@@ -34,6 +35,9 @@ public:
             },
             [member](const Component& c, const ValueContext& context) {
                 return FieldCodec<V>::write(static_cast<const T&>(c).*member, context);
+            },
+            [member](const Component& original, Component& copy, const CopyMap& map) {
+                static_cast<T&>(copy).*member = FieldCopy<V>::copy(static_cast<const T&>(original).*member, map);
             }});
         return *this;
     }

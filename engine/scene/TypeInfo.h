@@ -13,6 +13,7 @@
 namespace engine {
 
 class Component;
+class CopyMap;
 
 // One field of a component as scene data sees it.
 struct FieldInfo {
@@ -21,6 +22,9 @@ struct FieldInfo {
     // Sets the field from scene data; returns what is wrong, or empty on success.
     std::function<std::string(Component&, const Json&, const ValueContext&)> read;
     std::function<Json(const Component&, const ValueContext&)> write;
+    // Sets the field of a copy from its original (see FieldCopy): references into the copied
+    // tree follow the copy, all else is taken as it is.
+    std::function<void(const Component& original, Component& copy, const CopyMap&)> copy;
 };
 
 // A value of a component that the trace, the scenario runner and tests can read, and set

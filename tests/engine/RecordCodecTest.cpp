@@ -72,3 +72,20 @@ TEST_F(RecordCodecTest, BadRecordsNameTheFieldAndTheRecordField) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordCodecTest, ACopysRecordsPointIntoTheCopy) {
+    Scene& scene = world.sceneFromJson(R"({"objects": [{"name": "Car", "components": [{"type": "Chassis", "fields": {
+        "axles": [{"wheel": "@Car/FL", "steer": true}], "spare": {"wheel": "@Outside"}}}],
+        "children": [{"name": "FL"}]}, {"name": "Outside"}]})");
+    SceneObject* copy = world.engine().resources().instantiate(*scene.find("Car"), scene);
+    ASSERT_NE(copy, nullptr);
+    const Chassis& copied = *copy->getComponent<Chassis>();
+    ASSERT_EQ(copied.axles.size(), 1u);
+    EXPECT_EQ(copied.axles[0].wheel.get(), copy->find("FL"));
+    EXPECT_TRUE(copied.axles[0].steer);
+    EXPECT_EQ(copied.spare.wheel.get(), scene.find("Outside")) << "a reference out of the tree stays";
+}
+
+} // namespace

@@ -98,9 +98,20 @@ public:
     }
 };
 
+// Lists of references, for copies: each element must land where a single reference would.
+class LinksComponent : public Component {
+public:
+    std::vector<Ref<SceneObject>> Parts;
+    std::vector<Ref<OtherTestComponent>> Others;
+    static void describe(TypeBuilder<LinksComponent>& b) {
+        b.field("Parts", &LinksComponent::Parts).field("Others", &LinksComponent::Others);
+    }
+};
+
 void registerTestTypes(TypeRegistry& types) {
     types.add<TestComponent>("TestComponent");
     types.add<OtherTestComponent>("OtherTestComponent");
+    types.add<LinksComponent>("LinksComponent");
 }
 
 // A content folder of its own for each test, removed afterwards.
@@ -595,6 +606,105 @@ TEST_F(SceneCopyTest, CopyThatFailsItsChecksLeavesNothingBehind) {
     EXPECT_EQ(scene.objectCount(), before);
     ASSERT_EQ(errors.lines.size(), 1u);
     EXPECT_THAT(errors.lines.front(), HasSubstr("Odd: TestComponent: Steps and Weights differ in length (2 and 0)"));
+}
+
+TEST_F(SceneCopyTest, ReferencesIntoTheTreeFollowTheCopyAndAllOthersStay) {
+    Scene& elsewhere = world.sceneFromJson(R"({"objects": [{"name": "Far"}]})", "Elsewhere");
+    Scene& live = world.sceneFromJson(R"({"objects": [
+        {"name": "Outside", "components": [{"type": "OtherTestComponent"}]},
+        {"name": "Gone"},
+        {"name": "Rig", "components": [
+            {"type": "TestComponent", "fields": {"Target": "@Rig/Arm/Hand", "Other": "@Rig/Arm"}},
+            {"type": "LinksComponent", "fields": {"Parts": ["@Rig", "@Rig/Arm", "@Outside", "CARS/Van_01"],
+                                                  "Others": ["@Rig/Arm", "@Outside", "CARS/Van_01"]}},
+            {"type": "TestComponent", "fields": {"Target": "@Gone", "Other": "@Outside"}}],
+         "children": [{"name": "Arm", "components": [{"type": "OtherTestComponent"}],
+                       "children": [{"name": "Hand"}]}]}]})",
+                                      "Live");
+    SceneObject& rig = *live.find("Rig");
+    SceneObject& far = *elsewhere.find("Far");
+    rig.getComponent<LinksComponent>()->Parts.emplace_back(far);
+    world.engine().destroyImmediate(*live.find("Gone"));
+
+    SceneObject* copy = resources().instantiate(rig, live);
+    ASSERT_NE(copy, nullptr);
+    SceneObject* arm = copy->find("Arm");
+    ASSERT_NE(arm, nullptr);
+    SceneObject& van = this->van();
+    const auto* outsideOther = live.find("Outside")->getComponent<OtherTestComponent>();
+
+    const std::vector<TestComponent*> parts = copy->getComponents<TestComponent>();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0]->Target.get(), copy->find("Arm/Hand"));
+    EXPECT_EQ(parts[0]->Other.get(), arm->getComponent<OtherTestComponent>());
+    EXPECT_FALSE(parts[1]->Target) << "a reference whose target was removed stays empty";
+    EXPECT_EQ(parts[1]->Other.get(), outsideOther);
+
+    const LinksComponent& links = *copy->getComponent<LinksComponent>();
+    ASSERT_EQ(links.Parts.size(), 5u);
+    EXPECT_EQ(links.Parts[0].get(), copy);
+    EXPECT_EQ(links.Parts[1].get(), arm);
+    EXPECT_EQ(links.Parts[2].get(), live.find("Outside"));
+    EXPECT_EQ(links.Parts[3].get(), &van) << "a template stays the template";
+    EXPECT_EQ(links.Parts[4].get(), &far) << "an object of another scene stays that object";
+    ASSERT_EQ(links.Others.size(), 3u);
+    EXPECT_EQ(links.Others[0].get(), arm->getComponent<OtherTestComponent>());
+    EXPECT_EQ(links.Others[1].get(), outsideOther);
+    EXPECT_EQ(links.Others[2].get(), van.getComponent<OtherTestComponent>());
+
+    const LinksComponent& originalLinks = *rig.getComponent<LinksComponent>();
+    EXPECT_EQ(originalLinks.Parts[0].get(), &rig) << "the original keeps its own references";
+    EXPECT_EQ(originalLinks.Others[0].get(), live.find("Rig/Arm")->getComponent<OtherTestComponent>());
+}
+
+TEST_F(SceneCopyTest, CopyKeepsLocalValuesBitForBit) {
+    SceneObject& original = scene.createObject("Crane");
+    SceneObject& jib = scene.createObject("Jib", &original);
+    original.transform().localPosition({1.1f, 2.2f, 3.3f});
+    original.transform().localEulerAngles({10.3f, 47.1f, -33.7f});
+    original.transform().localScale({0.7f, 1.3f, 2.9f});
+    jib.transform().localRotation(glm::angleAxis(0.731f, glm::normalize(glm::vec3(0.3f, -0.8f, 0.52f))));
+    jib.transform().localPosition({-0.37f, 5.0f, 0.01f});
+
+    SceneObject* copy = resources().instantiate(original, scene);
+    ASSERT_NE(copy, nullptr);
+    const SceneObject* copiedJib = copy->find("Jib");
+    ASSERT_NE(copiedJib, nullptr);
+    const std::pair<const SceneObject*, const SceneObject*> pairs[] = {{&original, copy}, {&jib, copiedJib}};
+    for (const auto& [from, to] : pairs) {
+        SCOPED_TRACE(from->name());
+        EXPECT_EQ(to->transform().localRotation(), from->transform().localRotation());
+        EXPECT_EQ(to->transform().localPosition(), from->transform().localPosition());
+        EXPECT_EQ(to->transform().localScale(), from->transform().localScale());
+        EXPECT_EQ(to->transform().rotation(), from->transform().rotation());
+    }
+}
+
+TEST_F(SceneCopyTest, CopyMadeUnderItsOwnOriginalCopiesOnlyTheOriginal) {
+    Scene& live = world.sceneFromJson(R"({"objects": [{"name": "Tree", "components": [
+        {"type": "TestComponent", "fields": {"Target": "@Tree/Branch"}}], "children": [{"name": "Branch"}]}]})",
+                                      "Live");
+    SceneObject& tree = *live.find("Tree");
+    SceneObject* copy = resources().instantiate(tree, live, tree.find("Branch"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->parent(), tree.find("Branch"));
+    EXPECT_EQ(copy->childCount(), 1u);
+    EXPECT_EQ(copy->child(0)->childCount(), 0u) << "the copy holds no copy of itself";
+    EXPECT_EQ(testComponentOf(copy).Target.get(), copy->child(0));
+    EXPECT_EQ(live.objectCount(), 4u);
+}
+
+TEST_F(SceneCopyTest, CopyOfAComponentOfAnUnregisteredTypeFails) {
+    class Unlisted : public Component {};
+    SceneObject& original = scene.createObject("Odd");
+    scene.createObject("Leaf", &original).addComponent<Unlisted>();
+    const std::size_t before = scene.objectCount();
+    const LoggedErrors errors;
+
+    EXPECT_EQ(resources().instantiate(original, scene), nullptr);
+    EXPECT_EQ(scene.objectCount(), before);
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_THAT(errors.lines.front(), HasSubstr("Odd/Leaf: a component of an unregistered type cannot be copied"));
 }
 
 } // namespace

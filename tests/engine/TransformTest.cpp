@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -490,6 +491,131 @@ TEST_F(TransformSiblings, TopLevelIsIndexZeroAndCannotMove) {
     EXPECT_EQ(parent.parent(), nullptr);
 }
 
+// ---------------------------------------------------------------- cached world values
+
+// Every world value a transform offers, to compare a cached transform with a fresh one.
+struct WorldValues {
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+    glm::mat4 toWorld;
+    glm::mat4 toLocal;
+
+    explicit WorldValues(const Transform& t)
+        : position(t.position()), rotation(t.rotation()), scale(t.lossyScale()), toWorld(t.localToWorldMatrix()),
+          toLocal(t.worldToLocalMatrix()) {}
+    bool operator==(const WorldValues&) const = default;
+};
+
+// The world values of a chain built afresh with the same local values as the chain above t:
+// nothing in it was ever read before, so nothing can be stale.
+WorldValues freshlyComputed(const Transform& t) {
+    std::vector<const Transform*> chain;
+    for (const Transform* link = &t; link != nullptr; link = link->parent()) chain.insert(chain.begin(), link);
+    std::vector<std::unique_ptr<Transform>> fresh;
+    for (const Transform* link : chain) {
+        fresh.push_back(std::make_unique<Transform>());
+        fresh.back()->copyLocalValues(*link);
+        if (fresh.size() > 1) fresh.back()->setParent(fresh[fresh.size() - 2].get(), false);
+    }
+    return WorldValues(*fresh.back());
+}
+
+struct ChainChange {
+    const char* what;
+    void (*change)(Transform& parent, Transform& child, Transform& grandchild, Transform& elsewhere);
+};
+
+TEST_F(TransformChain, ReadsAfterAnAncestorChangesSeeTheNewValues) {
+    Transform elsewhere;
+    elsewhere.localPosition({0, 7, 0});
+    elsewhere.localEulerAngles({0, 0, 30});
+    const ChainChange changes[] = {
+        {"parent moved", [](Transform& p, Transform&, Transform&, Transform&) { p.localPosition({-3, 2, 8}); }},
+        {"parent turned", [](Transform& p, Transform&, Transform&, Transform&) { p.localEulerAngles({20, 0, 5}); }},
+        {"parent scaled", [](Transform& p, Transform&, Transform&, Transform&) { p.localScale({1, 3, 0.5f}); }},
+        {"parent placed in the world", [](Transform& p, Transform&, Transform&, Transform&) { p.position({4, 4, 4}); }},
+        {"parent rotated", [](Transform& p, Transform&, Transform&, Transform&) { p.rotate({0, 45, 0}, Space::World); }},
+        {"parent looks at a point", [](Transform& p, Transform&, Transform&, Transform&) { p.lookAt({0, 9, -9}); }},
+        {"child translated", [](Transform&, Transform& c, Transform&, Transform&) { c.translate({1, 1, 1}); }},
+        {"parent hung under another, world kept",
+         [](Transform& p, Transform&, Transform&, Transform& e) { p.setParent(&e, true); }},
+        {"parent hung under another, locals kept",
+         [](Transform& p, Transform&, Transform&, Transform& e) { p.setParent(&e, false); }},
+        {"the new top moved", [](Transform&, Transform&, Transform&, Transform& e) { e.localPosition({1, 1, 1}); }},
+        {"child hung at the top", [](Transform&, Transform& c, Transform&, Transform&) { c.setParent(nullptr, false); }},
+    };
+    for (const ChainChange& c : changes) {
+        SCOPED_TRACE(c.what);
+        // Read everything first, so that every value is cached when the change comes.
+        for (const Transform* t : {&parent, &child, &grandchild}) (void)WorldValues(*t);
+        c.change(parent, child, grandchild, elsewhere);
+        EXPECT_EQ(WorldValues(grandchild), freshlyComputed(grandchild));
+        EXPECT_EQ(WorldValues(child), freshlyComputed(child));
+    }
+}
+
+TEST_F(TransformChain, InverseReadOnItsOwnIsRecomputedAfterTheNextChange) {
+    // Setting a world position reads only the parent's inverse, leaving its forward values stale.
+    parent.localPosition({1, 2, 3});
+    grandchild.position({5, 5, 5});
+    parent.localPosition({4, 5, 6});
+    EXPECT_EQ(WorldValues(child), freshlyComputed(child));
+    EXPECT_EQ(WorldValues(grandchild), freshlyComputed(grandchild));
+}
+
+TEST_F(TransformChain, ReparentedTransformFollowsOnlyItsNewParent) {
+    Transform other;
+    other.localPosition({0, 10, 0});
+    const glm::vec3 before = grandchild.position();
+
+    grandchild.setParent(&other, true);
+    EXPECT_TRUE(near(grandchild.position(), before));
+    other.localPosition({0, 20, 0});
+    EXPECT_TRUE(near(grandchild.position(), before + glm::vec3(0, 10, 0)));
+    parent.localPosition({100, 0, 0});
+    EXPECT_TRUE(near(grandchild.position(), before + glm::vec3(0, 10, 0))) << "the old parent no longer moves it";
+
+    grandchild.setParent(&child, false);
+    EXPECT_EQ(WorldValues(grandchild), freshlyComputed(grandchild));
+}
+
+TEST_F(TransformChain, ChangeCountRisesBelowAChangeAndNowhereElse) {
+    Transform unrelated;
+    Transform sibling;
+    sibling.setParent(&parent, false);
+    const auto counts = [&] {
+        return std::vector<uint64_t>{parent.changeCount(), child.changeCount(), grandchild.changeCount(),
+                                     sibling.changeCount(), unrelated.changeCount()};
+    };
+    const std::vector<uint64_t> start = counts();
+
+    (void)grandchild.position();
+    child.localScale(child.localScale());
+    EXPECT_EQ(counts(), start) << "neither reads nor setting the same value count as changes";
+
+    child.localPosition({2, 0, 0});
+    std::vector<uint64_t> now = counts();
+    EXPECT_EQ(now[0], start[0]) << "the parent did not move";
+    EXPECT_GT(now[1], start[1]);
+    EXPECT_GT(now[2], start[2]) << "a descendant moves with it";
+    EXPECT_EQ(now[3], start[3]) << "a sibling does not";
+    EXPECT_EQ(now[4], start[4]);
+
+    // Two changes with only the counts read between them (no pose): the second one counts too.
+    const std::vector<uint64_t> afterFirst = counts();
+    parent.localEulerAngles({0, 45, 0});
+    now = counts();
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_GT(now[i], afterFirst[i]) << "transform " << i;
+    EXPECT_EQ(now[4], afterFirst[4]);
+    parent.localEulerAngles({0, 50, 0});
+    EXPECT_GT(grandchild.changeCount(), now[2]);
+
+    const uint64_t beforeReparent = unrelated.changeCount();
+    unrelated.setParent(&grandchild, true);
+    EXPECT_GT(unrelated.changeCount(), beforeReparent) << "a new parent may mean a new pose";
+}
+
 // ---------------------------------------------------------------- destruction
 
 TEST(TransformDestruction, DestroyedParentReleasesItsChildren) {
@@ -498,6 +624,7 @@ TEST(TransformDestruction, DestroyedParentReleasesItsChildren) {
     parent->localPosition({5, 0, 0});
     child->setParent(parent.get(), false);
     child->localPosition({1, 2, 3});
+    EXPECT_TRUE(near(child->position(), {6, 2, 3}));
 
     parent.reset();
     EXPECT_EQ(child->parent(), nullptr);
