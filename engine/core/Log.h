@@ -13,7 +13,9 @@ enum class LogLevel { Info, Warning, Error };
 std::string_view logLevelName(LogLevel level);
 
 // The engine's log: written to the console and told to every listener (the trace, tests).
-// Safe to call from any thread; listeners are called on the calling thread.
+// Safe to call from any thread. Listeners are called on the writing thread, in the order
+// they were added, without the log's lock held: a listener may itself log, or add and remove
+// listeners (itself included).
 class Log {
 public:
     using Listener = std::function<void(LogLevel level, std::string_view text)>;
@@ -38,6 +40,10 @@ public:
 
     // Returns a handle for removeListener.
     static int addListener(Listener listener);
+    // Detaches the listener. When it returns, no call of the listener is running on any
+    // other thread and none will start, so whatever the listener uses may be destroyed.
+    // (Called from inside the listener, it does not wait for that call itself.) Two
+    // listeners must not each remove the other from inside their calls: each would wait.
     static void removeListener(int handle);
     // Lines below this level are not printed to the console (listeners still get them).
     static void setConsoleLevel(LogLevel level);

@@ -7,9 +7,15 @@ namespace engine {
 // The game clock. Game time is seconds since start, scaled by the time scale; the frame
 // delta is scaled too, and physics steps follow scaled time. Unscaled values drive the
 // loop itself.
-// Read anywhere; only the frame loop advances it.
+// Read on the main thread; only the frame loop advances it. Other threads read stamp().
 class Time {
 public:
+    // A frame number and the game time at it, read as one pair.
+    struct Stamp {
+        int64_t frame = 0;
+        float time = 0.0f;
+    };
+
     static float time() { return time_; }                 // scaled seconds since start
     // Inside a physics step this is the fixed step.
     static float deltaTime() { return inFixedStep_ ? fixedDelta_ : delta_; }
@@ -24,6 +30,9 @@ public:
     // Number of the current frame, counted from 1; between frames, the last one run.
     static int64_t frameCount() { return frameCount_; }
     static bool inFixedStep() { return inFixedStep_; }
+    // The current frame and game time, safe to read from any thread (the trace stamps
+    // events with it): the loop publishes each new pair as the frame begins.
+    static Stamp stamp();
 
 private:
     // Only the engine's loop advances the clock.
@@ -34,6 +43,8 @@ private:
     // Begins a frame that lasted unscaledDelta seconds of real or fixed time.
     static void beginFrame(float unscaledDelta);
     static void setInFixedStep(bool inStep) { inFixedStep_ = inStep; }
+
+    static void publishStamp();
 
     static inline float time_ = 0.0f;
     static inline float delta_ = 0.0f;

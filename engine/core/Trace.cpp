@@ -2,6 +2,8 @@
 
 #include "engine/core/Time.h"
 
+#include <algorithm>
+
 namespace engine {
 
 bool Trace::writeTo(const std::filesystem::path& file) {
@@ -15,11 +17,21 @@ bool Trace::writeTo(const std::filesystem::path& file) {
 }
 
 void Trace::record(std::string_view kind, nlohmann::json fields) {
-    nlohmann::json event = {{"frame", Time::frameCount()}, {"time", Time::time()}, {"kind", kind}};
+    // The stamp, not the main thread's clock: any thread may record.
+    const Time::Stamp stamp = Time::stamp();
+    nlohmann::json event = {{"frame", stamp.frame}, {"time", stamp.time}, {"kind", kind}};
     if (fields.is_object()) event.update(fields);
     std::lock_guard lock(mutex_);
     writeLine(event);
     events_.push_back(std::move(event));
+    ++recorded_;
+    if (events_.size() > window_) events_.pop_front();
+}
+
+void Trace::keepInMemory(std::size_t count) {
+    std::lock_guard lock(mutex_);
+    window_ = std::max<std::size_t>(count, 1);
+    while (events_.size() > window_) events_.pop_front();
 }
 
 void Trace::writeLine(const nlohmann::json& event) {
@@ -28,22 +40,23 @@ void Trace::writeLine(const nlohmann::json& event) {
     file_.flush();
 }
 
-std::vector<nlohmann::json> Trace::events() const {
+std::size_t Trace::recorded() const {
     std::lock_guard lock(mutex_);
-    return events_;
+    return recorded_;
 }
 
-std::vector<nlohmann::json> Trace::events(std::string_view kind) const {
-    std::lock_guard lock(mutex_);
+std::vector<nlohmann::json> Trace::events() const {
     std::vector<nlohmann::json> out;
-    for (const auto& e : events_)
-        if (e["kind"] == kind) out.push_back(e);
+    forEachSince(0, [&](const nlohmann::json& event) { out.push_back(event); });
     return out;
 }
 
-std::size_t Trace::size() const {
-    std::lock_guard lock(mutex_);
-    return events_.size();
+std::vector<nlohmann::json> Trace::events(std::string_view kind) const {
+    std::vector<nlohmann::json> out;
+    forEachSince(0, [&](const nlohmann::json& event) {
+        if (event["kind"] == kind) out.push_back(event);
+    });
+    return out;
 }
 
 } // namespace engine

@@ -15,6 +15,8 @@ public:
         std::string identifier = "com.hitch.cargo";
         // Desktop runs open URLs in the browser; headless runs only record them.
         bool openUrlsInBrowser = false;
+        // The program that opens a URL, given it as its one argument (found on PATH).
+        std::string urlOpener = "xdg-open";
     };
 
     Application() = default;
@@ -28,6 +30,8 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     // Opens url in the desktop's browser (without a shell), or only records it headless.
+    // Only http://, https:// and market:// addresses reach the opener; others are logged and
+    // refused. Returns at once: the opener runs on its own and is reaped when it ends.
     void openURL(const std::string& url);
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 

@@ -36,9 +36,12 @@ constexpr const char* kRemoveAll = "DELETE FROM kv";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM kv";
 // Every SQLite database file begins with these 16 bytes.
 constexpr std::string_view kDatabaseHeader{"SQLite format 3\0", 16};
-// How long an open or a write waits for a lock held by another process (a second copy
-// of the game) before it fails.
-constexpr int kBusyTimeoutMs = 1000;
+// How long opening waits for a lock held by another process (a second copy of the game)
+// before it gives up: start-up can afford it, no frame is running yet.
+constexpr int kOpenBusyTimeoutMs = 1000;
+// How long a write waits for such a lock: writes happen inside frames, and a frame must
+// not freeze while another process holds the file.
+constexpr int kWriteBusyTimeoutMs = 50;
 // Files SQLite keeps beside the database; they belong to it when it is moved aside.
 constexpr std::string_view kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 
@@ -75,12 +78,12 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Our SQL is fixed and valid, so a plain SQL error means the file's own schema is in the
-// way: like damage, that makes it no store of ours. Locks, I/O and permissions do not.
-bool meansUnreadable(int resultCode) {
+// Only damage makes a file no store of ours. A plain SQL error is not damage: an older
+// SQLite that lacks a feature, or a schema addition of someone else's, can give one on a
+// healthy file. Neither are locks, I/O or permissions.
+bool meansDamaged(int resultCode) {
     const int primary = resultCode & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
-           primary == SQLITE_ERROR;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
 // SQLite takes a null pointer as NULL, which an empty string_view may carry.
@@ -224,33 +227,35 @@ std::string KeyValueStore::getString(std::string_view key, std::string_view fall
 
 bool KeyValueStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-void KeyValueStore::setInt(std::string_view key, int32_t value) { write(key, value); }
+bool KeyValueStore::setInt(std::string_view key, int32_t value) { return write(key, value); }
 
-void KeyValueStore::setFloat(std::string_view key, float value) {
+bool KeyValueStore::setFloat(std::string_view key, float value) {
     if (std::isnan(value)) {
         Log::error("Store {}: refused to save NaN under '{}'", file_.string(), key);
-        return;
+        return false;
     }
-    write(key, value);
+    return write(key, value);
 }
 
-void KeyValueStore::setString(std::string_view key, std::string_view value) { write(key, std::string(value)); }
+bool KeyValueStore::setString(std::string_view key, std::string_view value) { return write(key, std::string(value)); }
 
-void KeyValueStore::deleteKey(std::string_view key) {
-    if (!canWrite("delete", key)) return;
+bool KeyValueStore::deleteKey(std::string_view key) {
+    if (!canWrite("delete", key)) return false;
     // Deleted in the file even when the mirror lacks it: a row skipped at load goes too.
-    if (!commit(remove_, bindText(remove_, 1, key), "delete", key)) return;
+    if (!commit(remove_, bindText(remove_, 1, key), "delete", key)) return false;
     const auto found = values_.find(key);
-    if (found == values_.end()) return;
+    if (found == values_.end()) return true;
     values_.erase(found);
     notify(key, std::nullopt);
+    return true;
 }
 
-void KeyValueStore::deleteAll() {
-    if (!canWrite("delete", "every key")) return;
-    if (!commit(removeAll_, SQLITE_OK, "delete", "every key")) return;
+bool KeyValueStore::deleteAll() {
+    if (!canWrite("delete", "every key")) return false;
+    if (!commit(removeAll_, SQLITE_OK, "delete", "every key")) return false;
     const auto removed = std::exchange(values_, {});
     for (const auto& entry : removed) notify(entry.first, std::nullopt);
+    return true;
 }
 
 void KeyValueStore::open() {
@@ -263,41 +268,53 @@ void KeyValueStore::open() {
         if (moveAside(result.reason)) result = tryOpen();
     }
     if (result.outcome == OpenOutcome::Opened) return;
-    Log::error("Store {} is unavailable ({}); nothing will be saved this session", file_.string(), result.reason);
     closeDatabase();
-    values_.clear();
+    Log::error("Store {} is unavailable ({}); the file is left as it is, {} value(s) read from it, and nothing "
+               "will be saved this session",
+               file_.string(), result.reason, values_.size());
 }
 
 KeyValueStore::OpenResult KeyValueStore::tryOpen() {
     values_.clear();
     if (hasForeignContent(file_)) return {OpenOutcome::Unreadable, "not an SQLite database"};
     const int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return failure(rc);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (rc != SQLITE_OK) return unavailable(rc);
+    sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
     OpenResult result = checkReadable();
     if (result.outcome != OpenOutcome::Opened) return result;
-    int setUp = configure();
-    if (setUp == SQLITE_OK) setUp = prepareStatements();
-    if (setUp == SQLITE_OK) setUp = loadAll();
-    return setUp == SQLITE_OK ? result : failure(setUp);
+    // The file has passed the checks: whatever fails from here on leaves it where it is.
+    if (const int setUp = setUpStatements(); setUp != SQLITE_OK) {
+        const OpenResult why = unavailable(setUp);
+        // A store that cannot save still shows what the file holds.
+        loadAll();
+        return why;
+    }
+    if (const int loaded = loadAll(); loaded != SQLITE_OK) return unavailable(loaded);
+    sqlite3_busy_timeout(db_, kWriteBusyTimeoutMs);
+    return result;
 }
 
 // Only reads: a file found unreadable is moved aside with the bytes it had.
 KeyValueStore::OpenResult KeyValueStore::checkReadable() const {
     std::string check;
     int rc = queryText(db_, "PRAGMA quick_check", check);
-    if (rc != SQLITE_OK) return failure(rc);
+    if (rc != SQLITE_OK) return checkFailure(rc);
     if (check != "ok") {
         std::replace(check.begin(), check.end(), '\n', ' ');
         return {OpenOutcome::Unreadable, "damaged: " + check};
     }
     std::string shape;
     rc = queryText(db_, kShapeQuery, shape);
-    if (rc != SQLITE_OK) return failure(rc);
+    if (rc != SQLITE_OK) return checkFailure(rc);
     // No kv table yet is a new store; one of another shape belongs to someone else.
     if (!shape.empty() && shape != kExpectedShape)
         return {OpenOutcome::Unreadable, fmt::format("its kv table has the columns {}", shape)};
     return {OpenOutcome::Opened, {}};
+}
+
+int KeyValueStore::setUpStatements() {
+    const int rc = configure();
+    return rc == SQLITE_OK ? prepareStatements() : rc;
 }
 
 int KeyValueStore::configure() {
@@ -310,9 +327,16 @@ int KeyValueStore::configure() {
     return rc;
 }
 
-KeyValueStore::OpenResult KeyValueStore::failure(int resultCode) const {
-    const OpenOutcome outcome = meansUnreadable(resultCode) ? OpenOutcome::Unreadable : OpenOutcome::Unavailable;
-    return {outcome, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode)};
+KeyValueStore::OpenResult KeyValueStore::checkFailure(int resultCode) const {
+    return {meansDamaged(resultCode) ? OpenOutcome::Unreadable : OpenOutcome::Unavailable, errorText(resultCode)};
+}
+
+KeyValueStore::OpenResult KeyValueStore::unavailable(int resultCode) const {
+    return {OpenOutcome::Unavailable, errorText(resultCode)};
+}
+
+std::string KeyValueStore::errorText(int resultCode) const {
+    return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode);
 }
 
 int KeyValueStore::prepareStatements() {
@@ -355,9 +379,12 @@ void KeyValueStore::closeDatabase() {
 int KeyValueStore::loadAll() {
     StatementPtr select;
     int rc = prepare(db_, kSelectAll, select);
-    if (rc != SQLITE_OK) return rc;
+    if (rc != SQLITE_OK) return rc; // no kv table: nothing to show
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) loadRow(select.get());
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    // Half a store would look like lost progress: show all of it or nothing.
+    values_.clear();
+    return rc;
 }
 
 void KeyValueStore::loadRow(sqlite3_stmt* row) {
@@ -375,7 +402,7 @@ void KeyValueStore::loadRow(sqlite3_stmt* row) {
 }
 
 bool KeyValueStore::canWrite(std::string_view action, std::string_view key) const {
-    if (db_) return true;
+    if (writable()) return true;
     Log::error("Store {}: could not {} '{}': the file is unavailable", file_.string(), action, key);
     return false;
 }
@@ -390,11 +417,12 @@ bool KeyValueStore::commit(sqlite3_stmt* statement, int bindResult, std::string_
     return false;
 }
 
-void KeyValueStore::write(std::string_view key, Value value) {
-    if (!canWrite("save", key)) return;
-    if (!commit(upsert_, bindUpsert(upsert_, key, value), "save", key)) return;
+bool KeyValueStore::write(std::string_view key, Value value) {
+    if (!canWrite("save", key)) return false;
+    if (!commit(upsert_, bindUpsert(upsert_, key, value), "save", key)) return false;
     const auto stored = values_.insert_or_assign(std::string(key), std::move(value)).first;
     notify(key, stored->second);
+    return true;
 }
 
 void KeyValueStore::notify(std::string_view key, const std::optional<Value>& value) const {

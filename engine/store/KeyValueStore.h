@@ -17,16 +17,21 @@ namespace engine {
 
 // The persistent preferences: integer, float and string values under string keys.
 // Every write is its own committed SQLite transaction (WAL, synchronous=NORMAL), so a
-// killed process loses no write that has returned. Reads are served from an in-memory
-// mirror loaded when the file is opened.
+// killed process loses no write that has returned true. Reads are served from an in-memory
+// mirror loaded when the file is opened, which only ever holds committed values.
+// Main thread only.
 class KeyValueStore {
 public:
     using Value = std::variant<int32_t, float, std::string>;
     // Told after every committed write: the key and its new value, or no value when deleted.
     using WriteObserver = std::function<void(std::string_view key, const std::optional<Value>& value)>;
 
-    // Opens (or creates) the store file. A file that is not a readable store is moved
-    // aside to "<name>.corrupt-<UTC time>" (never deleted), logged, and a fresh store is made.
+    // Opens (or creates) the store file. A file that fails the integrity or table-shape
+    // checks is moved aside to "<name>.corrupt-<UTC time>" (never deleted), logged, and a
+    // fresh store is made. A file that passes them but cannot be opened for writing (locked
+    // by another process, a set-up statement this SQLite refuses) is left as it is and
+    // logged; the store is then read-only for the session: reads show what the file holds,
+    // writes return false.
     explicit KeyValueStore(std::filesystem::path file);
     // Closes the file; every write has already been committed.
     ~KeyValueStore();
@@ -41,15 +46,20 @@ public:
     bool hasKey(std::string_view key) const;
 
     // Writes commit before returning and replace any value (of any type) under the key.
-    // A failed write is logged and leaves the store as it was; none of them throws.
-    void setInt(std::string_view key, int32_t value);
-    // NaN is refused (logged): SQLite would store it as NULL.
-    void setFloat(std::string_view key, float value);
-    void setString(std::string_view key, std::string_view value);
-    // Removes the key if present.
-    void deleteKey(std::string_view key);
+    // Each returns true when the change is committed. A failed write returns false, is
+    // logged once with its key, and leaves the file, the mirror and the observer as they
+    // were, so a caller that keeps its own copy updates it only on true. None of them throws.
+    // A write waits at most 50 ms for a lock held by another process, then fails.
+    bool setInt(std::string_view key, int32_t value);
+    // NaN is refused (logged, false): SQLite would store it as NULL.
+    bool setFloat(std::string_view key, float value);
+    bool setString(std::string_view key, std::string_view value);
+    // Removes the key if present (true for an absent key as well: nothing was left to remove).
+    bool deleteKey(std::string_view key);
     // Removes every key in one transaction; the observer hears of each removed key.
-    void deleteAll();
+    bool deleteAll();
+    // False when the file could not be opened for writing: every write then returns false.
+    bool writable() const { return db_ != nullptr; }
 
     // The whole content, ordered by key (for tests, tools and the trace).
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
@@ -72,16 +82,20 @@ private:
     void open();
     OpenResult tryOpen();
     OpenResult checkReadable() const;
+    int setUpStatements();
     int configure();
-    OpenResult failure(int resultCode) const;
     int prepareStatements();
+    // A failed check: damage makes the file unreadable, anything else unavailable.
+    OpenResult checkFailure(int resultCode) const;
+    OpenResult unavailable(int resultCode) const;
+    std::string errorText(int resultCode) const;
     bool moveAside(std::string_view reason);
     void closeDatabase();
     int loadAll();
     void loadRow(sqlite3_stmt* row);
     bool canWrite(std::string_view action, std::string_view key) const;
     bool commit(sqlite3_stmt* statement, int bindResult, std::string_view action, std::string_view key);
-    void write(std::string_view key, Value value);
+    bool write(std::string_view key, Value value);
     void notify(std::string_view key, const std::optional<Value>& value) const;
 
     std::filesystem::path file_;

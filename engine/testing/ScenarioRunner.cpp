@@ -177,7 +177,7 @@ void ScenarioRunner::beginStep() {
     started_ = true;
     stepStartedAt_ = Time::unscaledTime();
     // Taken after the step's own event, so a wait for trace events never sees it.
-    stepTraceMark_ = engine_.trace().size();
+    stepTraceMark_ = engine_.trace().recorded();
 }
 
 bool ScenarioRunner::pollStep() {

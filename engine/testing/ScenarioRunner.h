@@ -34,7 +34,7 @@ struct StepCall {
     const nlohmann::json& step;
     // Unscaled seconds since start when the step began.
     float startedAt = 0.0f;
-    // Number of trace events recorded before the step began.
+    // Sequence number of the first trace event recorded after the step began (Trace::recorded()).
     std::size_t traceMark = 0;
 
     // Unscaled seconds since the step began.

@@ -85,7 +85,7 @@ bool isFiniteNonNegative(const Json& value) {
 
 struct ConditionScope {
     Engine& engine;
-    // Trace events before this index are not looked at.
+    // Trace events with a lower sequence number are not looked at.
     std::size_t traceFrom;
 };
 
@@ -218,20 +218,28 @@ std::string checkTrace(Engine&, const Json& spec) {
     return spec.is_object() && !spec.empty() ? "" : R"(takes an object of event fields, e.g. {"kind": "scene_loaded"})";
 }
 
+// True when an event recorded since the scope's mark satisfies found. Polled every frame,
+// so it reads the trace in place rather than copying it.
+template <class Found>
+bool anyEventSince(const ConditionScope& scope, Found&& found) {
+    bool any = false;
+    scope.engine.trace().forEachSince(scope.traceFrom, [&](const Json& event) { any = any || found(event); });
+    return any;
+}
+
 std::string testTrace(const ConditionScope& scope, const Json& spec) {
-    const auto events = scope.engine.trace().events();
-    for (std::size_t i = scope.traceFrom; i < events.size(); ++i)
-        if (matches(spec, events[i])) return {};
+    if (anyEventSince(scope, [&](const Json& event) { return matches(spec, event); })) return {};
     return fmt::format("no trace event matches {}", spec.dump());
 }
 
 std::string checkLog(Engine&, const Json& spec) { return spec.is_string() ? "" : "takes a piece of text"; }
 
 std::string testLog(const ConditionScope& scope, const Json& spec) {
-    const auto events = scope.engine.trace().events();
     const auto text = spec.get<std::string>();
-    for (std::size_t i = scope.traceFrom; i < events.size(); ++i)
-        if (events[i]["kind"] == "log" && events[i].value("text", std::string()).find(text) != std::string::npos) return {};
+    if (anyEventSince(scope, [&](const Json& event) {
+            return event["kind"] == "log" && event.value("text", std::string()).find(text) != std::string::npos;
+        }))
+        return {};
     return fmt::format("no log line contains {}", Json(text).dump());
 }
 

@@ -90,8 +90,9 @@ int32_t DataController::RemoveGold(int32_t gold) {
 }
 
 int32_t DataController::changeBalance(int32_t& cache, const char* key, int32_t balance, engine::Event<>& changed) {
+    // A write the store refused changes nothing: the cache keeps agreeing with the store.
+    if (!store().setInt(key, balance)) return cache;
     cache = balance;
-    store().setInt(key, cache);
     if (changed.hasListeners()) changed.raise();
     return cache;
 }
@@ -122,8 +123,8 @@ void DataController::volume(float& cache, const char* key, float value, engine::
     }
     // Compared with the cache itself, so a write before any read always stores.
     if (value == cache) return;
+    if (!store().setFloat(key, value)) return;
     cache = value;
-    store().setFloat(key, value);
     if (changed.hasListeners()) changed.raise(value);
 }
 

@@ -68,7 +68,8 @@ public:
     static void RewardGranted(int32_t value);
 
 private:
-    // Stores the new balance in the cache and under key, then tells the listeners.
+    // Stores the new balance under key and in the cache, then tells the listeners; a write
+    // the store refuses leaves both as they were and tells no one.
     int32_t changeBalance(int32_t& cache, const char* key, int32_t balance, engine::Event<>& changed);
     float volume(float& cache, const char* key);
     // A NaN or infinite volume is refused (and logged) before it reaches the cache.

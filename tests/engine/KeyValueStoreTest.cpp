@@ -7,10 +7,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -44,12 +46,13 @@ std::string readBytes(const fs::path& file) {
     return bytes;
 }
 
-void setValue(KeyValueStore& store, std::string_view key, const Value& value) {
-    std::visit([&](const auto& v) {
+// True when the write was committed.
+bool setValue(KeyValueStore& store, std::string_view key, const Value& value) {
+    return std::visit([&](const auto& v) {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, int32_t>) store.setInt(key, v);
-        else if constexpr (std::is_same_v<T, float>) store.setFloat(key, v);
-        else store.setString(key, v);
+        if constexpr (std::is_same_v<T, int32_t>) return store.setInt(key, v);
+        else if constexpr (std::is_same_v<T, float>) return store.setFloat(key, v);
+        else return store.setString(key, v);
     }, value);
 }
 
@@ -64,9 +67,11 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    int count(LogLevel level) const {
-        return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
-                                              [&](const auto& line) { return line.first == level; }));
+    // Lines of the level that contain fragment.
+    int count(LogLevel level, std::string_view fragment = {}) const {
+        return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const auto& line) {
+            return line.first == level && line.second.find(fragment) != std::string::npos;
+        }));
     }
     bool has(LogLevel level, std::string_view fragment) const {
         return std::any_of(lines_.begin(), lines_.end(), [&](const auto& line) {
@@ -135,7 +140,8 @@ TEST_F(KeyValueStoreTest, ValuesSurviveReopen) {
     };
     {
         KeyValueStore store(storeFile());
-        for (const auto& [key, value] : written) setValue(store, key, value);
+        EXPECT_TRUE(store.writable());
+        for (const auto& [key, value] : written) EXPECT_TRUE(setValue(store, key, value)) << key;
         EXPECT_EQ(store.values(), written);
     }
     const KeyValueStore reopened(storeFile());
@@ -194,15 +200,15 @@ TEST_F(KeyValueStoreTest, DeletesLastAcrossReopen) {
         KeyValueStore store(storeFile());
         store.setInt("gone", 1);
         store.setString("kept", "yes");
-        store.deleteKey("gone");
-        store.deleteKey("never there");
+        EXPECT_TRUE(store.deleteKey("gone"));
+        EXPECT_TRUE(store.deleteKey("never there")) << "nothing was left to remove: that is a success";
         EXPECT_FALSE(store.hasKey("gone"));
         EXPECT_EQ(store.getInt("gone", 9), 9);
     }
     {
         KeyValueStore store(storeFile());
         EXPECT_EQ(store.values(), (Contents{{"kept", std::string("yes")}}));
-        store.deleteAll();
+        EXPECT_TRUE(store.deleteAll());
         EXPECT_TRUE(store.values().empty());
     }
     EXPECT_TRUE(KeyValueStore(storeFile()).values().empty());
@@ -212,7 +218,7 @@ TEST_F(KeyValueStoreTest, NaNIsRefusedAndTheOldValueKept) {
     LogCapture log;
     KeyValueStore store(storeFile());
     store.setFloat("speed", 1.0f);
-    store.setFloat("speed", std::nanf(""));
+    EXPECT_FALSE(store.setFloat("speed", std::nanf("")));
     EXPECT_EQ(store.getFloat("speed"), 1.0f);
     EXPECT_TRUE(log.has(LogLevel::Error, "NaN"));
     EXPECT_EQ(KeyValueStore(storeFile()).getFloat("speed"), 1.0f);
@@ -416,12 +422,73 @@ TEST_F(KeyValueStoreTest, LockedFileIsLeftAloneAndWritesAreRefused) {
         LogCapture log;
         KeyValueStore store(storeFile());
         EXPECT_FALSE(store.movedAsideTo());
+        EXPECT_FALSE(store.writable());
         EXPECT_TRUE(log.has(LogLevel::Error, "unavailable"));
-        EXPECT_NO_THROW(store.setInt("lost", 2));
+        EXPECT_FALSE(store.setInt("lost", 2));
         EXPECT_FALSE(store.hasKey("lost"));
     }
     EXPECT_TRUE(movedAsideFiles().empty());
     EXPECT_EQ(KeyValueStore(storeFile()).values(), (Contents{{"holder", 2}, {"kept", 1}}));
+}
+
+TEST_F(KeyValueStoreTest, HealthyFileWhoseSetUpFailsIsLeftInPlaceAndReadOnly) {
+    { KeyValueStore(storeFile()).setInt("coins", 500); }
+    // A sound file against which the save statement cannot be prepared, as an SQLite without
+    // upsert would refuse it: someone else's trigger names a table that is not there.
+    RawDatabase(storeFile()).exec(
+        "CREATE TRIGGER audit AFTER INSERT ON kv BEGIN INSERT INTO audit_log VALUES(new.key); END");
+    const std::string before = readBytes(storeFile());
+    LogCapture log;
+    {
+        KeyValueStore store(storeFile());
+        EXPECT_FALSE(store.movedAsideTo());
+        EXPECT_FALSE(store.writable());
+        EXPECT_TRUE(log.has(LogLevel::Error, "audit_log"));
+        EXPECT_EQ(store.values(), (Contents{{"coins", 500}})) << "what the file holds stays readable";
+        EXPECT_FALSE(store.setInt("coins", 510));
+        EXPECT_FALSE(store.deleteKey("coins"));
+        EXPECT_EQ(store.getInt("coins"), 500);
+    }
+    EXPECT_TRUE(movedAsideFiles().empty());
+    EXPECT_TRUE(readBytes(storeFile()) == before) << "the file was changed";
+}
+
+// Another program (a second copy of the game) holds the write lock while the game saves.
+TEST_F(KeyValueStoreTest, WritesUnderAnotherProgramsLockFailQuicklyAndChangeNothing) {
+    struct Case {
+        const char* key;
+        std::function<bool(KeyValueStore&)> write;
+    };
+    const std::vector<Case> cases{
+        {"coins", [](KeyValueStore& s) { return s.setInt("coins", 7); }},
+        {"volume", [](KeyValueStore& s) { return s.setFloat("volume", 0.25f); }},
+        {"name", [](KeyValueStore& s) { return s.setString("name", "Van"); }},
+        {"kept", [](KeyValueStore& s) { return s.deleteKey("kept"); }},
+        {"every key", [](KeyValueStore& s) { return s.deleteAll(); }},
+    };
+    KeyValueStore store(storeFile());
+    ASSERT_TRUE(store.setInt("kept", 1));
+    int told = 0;
+    store.setWriteObserver([&](std::string_view, const std::optional<Value>&) { ++told; });
+    {
+        RawDatabase holder(storeFile());
+        holder.exec("BEGIN EXCLUSIVE");
+        LogCapture log;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.key);
+            const auto started = std::chrono::steady_clock::now();
+            EXPECT_FALSE(c.write(store));
+            // The wait for the lock is bounded (50 ms) so the frame goes on; this is a wide margin.
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+            EXPECT_EQ(log.count(LogLevel::Error, fmt::format("'{}'", c.key)), 1);
+            EXPECT_EQ(store.values(), (Contents{{"kept", 1}}));
+        }
+        EXPECT_EQ(told, 0);
+        holder.exec("ROLLBACK");
+    }
+    for (const auto& c : cases) EXPECT_TRUE(c.write(store)) << c.key;
+    EXPECT_EQ(told, 7) << "three saves, one delete, then three keys deleted at once";
+    EXPECT_TRUE(KeyValueStore(storeFile()).values().empty());
 }
 
 // Runs in a child process whose files cannot grow, as on a full disk.
@@ -436,11 +503,9 @@ int writeWithFullDisk(const fs::path& file) {
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 0;
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
-    store.setInt("kept", 2);
-    store.setString("new", "x");
-    store.deleteKey("kept");
-    store.deleteAll();
-    int broken = 0;
+    const bool committed[] = {store.setInt("kept", 2), store.setString("new", "x"), store.deleteKey("kept"),
+                              store.deleteAll()};
+    int broken = std::count(std::begin(committed), std::end(committed), true) != 0 ? 32 : 0;
     if (store.getInt("kept") != 1) broken |= 2;
     if (store.hasKey("new")) broken |= 4;
     if (told != 0) broken |= 8;
@@ -457,7 +522,7 @@ TEST_F(KeyValueStoreTest, FailedWriteChangesNothingAndTellsNoOne) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 no limit, 2 value changed, 4 key added, 8 observer told, "
-                                         "16 not one error per failed write";
+                                         "16 not one error per failed write, 32 a failed write returned true";
     EXPECT_EQ(KeyValueStore(storeFile()).values(), (Contents{{"kept", 1}}));
 }
 

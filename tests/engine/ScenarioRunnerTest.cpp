@@ -330,6 +330,26 @@ TEST_F(ScenarioRunnerTest, WaitForTraceSeesOnlyEventsSinceTheStepBegan) {
     EXPECT_NE(waitIgnoresEarlierWrite.message.find("timed out"), std::string::npos);
 }
 
+TEST_F(ScenarioRunnerTest, WaitForSeesAnEventRecordedBetweenPollsOnceTheWindowIsFull) {
+    Trace& trace = world.engine().trace();
+    trace.keepInMemory(20);
+    for (int i = 0; i < 50; ++i) trace.record("filler");
+    trace.record("ping", {{"n", 2}});
+    ScenarioRunner runner(world.engine());
+    ASSERT_TRUE(runner.load(Json::parse(R"({"steps": [{"waitFor": {"trace": {"kind": "ping", "n": 2}}, "timeout": 1}]})")));
+    runner.advance();
+    EXPECT_FALSE(runner.done()) << "a ping from before the step began counts for nothing";
+    world.step();
+    trace.record("ping", {{"n", 1}});
+    runner.advance();
+    EXPECT_FALSE(runner.done()) << "the ping it waits for has not come yet";
+    world.step();
+    for (int i = 0; i < 30; ++i) trace.record("filler");
+    trace.record("ping", {{"n", 2}});
+    runner.advance();
+    EXPECT_TRUE(runner.passed()) << runner.describeFailure();
+}
+
 TEST_F(ScenarioRunnerTest, CallReachesTheFirstLiveComponentWithItsArguments) {
     const Outcome outcome = runSteps(Json::parse(R"([
         {"call": "Counter.Add", "args": [5]}, {"call": "Counter.Point", "args": ["@Root/Hidden"]}])"));

@@ -7,7 +7,10 @@
 #include <gmock/gmock.h>
 #include "engine/store/KeyValueStore.h"
 
+#include <sqlite3.h>
+
 #include <climits>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -226,6 +229,50 @@ TEST_F(DataControllerTest, ACopyReadsTheStoreAgainInsteadOfTheOriginalsCache) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getComponent<DataController>()->AddCoins(1), 151);
     EXPECT_EQ(world.store().getInt("coins"), 151);
+}
+
+} // namespace
+
+namespace {
+
+// Another process holding the store file: every write of this one fails.
+class HeldStore {
+public:
+    explicit HeldStore(const std::filesystem::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    }
+    ~HeldStore() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    HeldStore(const HeldStore&) = delete;
+    HeldStore& operator=(const HeldStore&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(DataControllerTest, AWriteTheStoreRefusesLeavesCacheStoreAndListenersAsTheyWere) {
+    DataController& d = data();
+    EventCounter& c = counter();
+    d.AddCoins(40);
+    d.sfxVolume(0.5f);
+    {
+        HeldStore other(world.dataDir() / "progress.db");
+        EXPECT_EQ(d.AddCoins(10), 40) << "the balance the store still holds";
+        EXPECT_EQ(d.RemoveGold(3), 0);
+        d.sfxVolume(0.25f);
+    }
+    EXPECT_EQ(d.coins(), 40);
+    EXPECT_EQ(d.golds(), 0);
+    EXPECT_FLOAT_EQ(d.sfxVolume(), 0.5f);
+    EXPECT_EQ(c.coins, 1) << "only the committed change was told";
+    EXPECT_EQ(c.gold, 0);
+    EXPECT_EQ(c.sfx, (std::vector<float>{0.5f}));
+    EXPECT_EQ(d.AddCoins(10), 50) << "once the file is free again, writes go on from what is stored";
+    world.restart();
+    EXPECT_EQ(world.store().getInt("coins"), 50);
 }
 
 } // namespace
