@@ -29,6 +29,7 @@ void Graveyard::compactLater(SceneObject& object) { kept().toCompact.emplace_bac
 
 void Graveyard::freeAll() {
     auto& k = kept();
+    if (k.toCompact.empty() && k.objects.empty()) return;
     for (auto& object : k.toCompact)
         if (SceneObject* o = object.get()) o->dropRemovedComponents();
     k.toCompact.clear();
