@@ -2,6 +2,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/EngineTypes.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/testing/ScenarioRunner.h"
 #include "game/GameComponents.h"
 #include "engine/core/Trace.h"
@@ -49,6 +51,8 @@ int HeadlessApp::run() {
     if (auto stop = prepare()) return *stop;
 
     engine::Engine engine(engineConfig());
+    engine::registerEngineTypes(engine.types());
+    engine.add<engine::PhysicsWorld>();
     game::registerComponents(engine.types());
     if (options_.trace && !engine.trace().writeTo(*options_.trace)) {
         complain("cannot write the trace file {}", options_.trace->string());
