@@ -2,6 +2,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/EngineTypes.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/testing/ScenarioRunner.h"
 #include "game/GameComponents.h"
 #include "packages/Packages.h"
@@ -50,6 +52,8 @@ int HeadlessApp::run() {
     if (auto stop = prepare()) return *stop;
 
     engine::Engine engine(engineConfig());
+    engine::registerEngineTypes(engine.types());
+    engine.add<engine::PhysicsWorld>();
     game::registerComponents(engine.types());
     packages::addPackageSystems(engine);
     if (options_.trace && !engine.trace().writeTo(*options_.trace)) {

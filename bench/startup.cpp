@@ -1,6 +1,8 @@
 // Start-up to an interactive main menu, headless, splash delay aside: a new engine, the
 // splash scene, then the main menu live.
 #include "engine/loop/Engine.h"
+#include "engine/loop/EngineTypes.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
 #include "game/frontend/SplashLoadingController.h"
@@ -20,6 +22,8 @@ void BM_StartupToMainMenu(benchmark::State& state) {
         config.contentDir = HITCH_CONTENT_DIR;
         config.dataDir = dataDir;
         engine::Engine engine(config);
+        engine::registerEngineTypes(engine.types());
+        engine.add<engine::PhysicsWorld>();
         game::registerComponents(engine.types());
         engine.scenes().loadScene("Splash");
         engine.frame(1.0f / 60.0f);

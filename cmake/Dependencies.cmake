@@ -6,6 +6,8 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(fmt REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(glm REQUIRED)
+# Bullet's CMake config sets relative include paths; its pkg-config file is sound.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 if(HITCH_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

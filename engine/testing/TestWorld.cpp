@@ -1,6 +1,8 @@
 #include "engine/testing/TestWorld.h"
 
 #include "engine/core/Time.h"
+#include "engine/loop/EngineTypes.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 
 #include <atomic>
@@ -41,6 +43,8 @@ void TestWorld::startEngine() {
     config.fixedDeltaTime = options_.fixedDeltaTime;
     config.seed = options_.seed;
     engine_ = std::make_unique<Engine>(std::move(config));
+    registerEngineTypes(engine_->types());
+    engine_->add<PhysicsWorld>();
     if (options_.registerTypes) options_.registerTypes(engine_->types());
 }
 

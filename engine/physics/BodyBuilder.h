@@ -1,0 +1,33 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+class btDiscreteDynamicsWorld;
+
+namespace engine {
+
+class Collider;
+class PhysicsConfig;
+class Rigidbody;
+
+// Makes the Bullet objects of bodies and static colliders from their components and puts
+// them into the Bullet world, with the layer filters of the physics settings.
+class BodyBuilder {
+public:
+    // Builds (or rebuilds) the body from its colliders and settings, at its transform's pose,
+    // keeping its velocities, and puts it and its triggers into the world.
+    static void buildBody(Rigidbody& body, btDiscreteDynamicsWorld& world, const PhysicsConfig& config);
+    // Takes the body and its triggers out of the world; the Bullet objects stay for a rebuild.
+    static void removeBody(Rigidbody& body, btDiscreteDynamicsWorld& world);
+    // Makes a collider without a body an object of its own (ground, wall or trigger).
+    static void buildStatic(Collider& collider, btDiscreteDynamicsWorld& world, const PhysicsConfig& config);
+    static void removeStatic(Collider& collider, btDiscreteDynamicsWorld& world);
+    // Moves a static collider to where its transform is now.
+    static void moveStatic(Collider& collider, btDiscreteDynamicsWorld& world);
+    // Gives the body the world's gravity, or none when its gravity is off.
+    static void applyGravity(Rigidbody& body, glm::vec3 gravity);
+    // Bullet's damping factor for a drag that decays velocity by e^(-drag * t).
+    static float damping(float drag);
+};
+
+} // namespace engine

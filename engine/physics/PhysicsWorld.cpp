@@ -1,0 +1,572 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/loop/Engine.h"
+#include "engine/physics/BodyBuilder.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/BulletWorld.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ContactDispatch.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/PhysicsAction.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/SceneObject.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using bullet::isFinite;
+using bullet::toBt;
+using bullet::toGlm;
+
+namespace {
+
+// Friction and bounciness of a new contact point: the averages of the two colliders'.
+bool combineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
+                      const btCollisionObjectWrapper* b, int, int indexB) {
+    const Collider* first = Collider::fromBullet(*a->getCollisionObject(), indexA);
+    const Collider* second = Collider::fromBullet(*b->getCollisionObject(), indexB);
+    if (first && second) {
+        point.m_combinedFriction = 0.5f * (first->friction() + second->friction());
+        point.m_combinedRestitution = 0.5f * (first->bounciness() + second->bounciness());
+    }
+    return true;
+}
+
+// Keeps the nearest hit among the colliders a ray cast may hit.
+class RayFilter : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    RayFilter(const btVector3& from, const btVector3& to, const RaycastOptions& options)
+        : ClosestRayResultCallback(from, to), options_(options) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!options_.hitTriggers && !object.hasContactResponse()) return false;
+        // A body's parts are filtered one by one as the ray meets them.
+        if (object.getUserIndex() == Collider::kBodyTag)
+            return static_cast<const Rigidbody*>(object.getUserPointer()) != options_.ignoreBody;
+        const Collider* collider = Collider::fromBullet(object, -1);
+        return collider && allowed(*collider);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* collider = Collider::fromBullet(*result.m_collisionObject, part);
+        if (!collider || !allowed(*collider)) return m_closestHitFraction;
+        hit = collider;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    Collider* hit = nullptr;
+
+private:
+    bool allowed(const Collider& collider) const {
+        if (options_.ignoreBody && collider.attachedRigidbody() == options_.ignoreBody) return false;
+        const int32_t layer = collider.sceneObject().layer();
+        return (options_.layerMask >> static_cast<uint32_t>(layer)) & 1u;
+    }
+
+    const RaycastOptions& options_;
+};
+
+// Clears the stepping flag however the step ends.
+class SteppingScope {
+public:
+    explicit SteppingScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~SteppingScope() { flag_ = false; }
+    SteppingScope(const SteppingScope&) = delete;
+    SteppingScope& operator=(const SteppingScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// The distance from origin to the farthest corner of the box [low, high].
+float farthestCorner(glm::vec3 origin, glm::vec3 low, glm::vec3 high) {
+    const glm::vec3 far = glm::max(glm::abs(low - origin), glm::abs(high - origin));
+    return glm::length(far);
+}
+
+// Far beyond any level or vehicle: a body out here was thrown by a force that makes no sense,
+// and Bullet's broadphase loses precision long before floats run out.
+constexpr float kFarthestPosition = 1e6f;
+constexpr float kFastestSpeed = 1e5f;
+
+bool withinRange(const btRigidBody& body) {
+    return isFinite(body.getWorldTransform()) && isFinite(body.getLinearVelocity()) &&
+           isFinite(body.getAngularVelocity()) && body.getWorldTransform().getOrigin().length() < kFarthestPosition &&
+           body.getLinearVelocity().length() < kFastestSpeed && body.getAngularVelocity().length() < kFastestSpeed;
+}
+
+std::string pathOf(const Ref<SceneObject>& object) { return object ? object->path() : std::string(); }
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld() : contacts_(std::make_unique<ContactTracker>()) {
+    restartBullet();
+    gContactAddedCallback = combineMaterials;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (gContactAddedCallback == combineMaterials) gContactAddedCallback = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::find() { return Engine::running() ? Engine::current().get<PhysicsWorld>() : nullptr; }
+
+void PhysicsWorld::start() {
+    const auto file = Engine::current().config().contentDir / "config" / "physics.json";
+    std::string error;
+    const PhysicsConfig config = PhysicsConfig::load(file, error);
+    if (!error.empty()) Log::error("physics settings {}: {}; the defaults apply", file.string(), error);
+    configure(config);
+}
+
+void PhysicsWorld::shutdown() {
+    while (!joints_.empty()) remove(*joints_.back());
+    while (!bodies_.empty()) remove(*bodies_.back());
+    while (!statics_.empty()) remove(*statics_.back());
+    while (!homeless_.empty()) remove(*homeless_.back());
+    actions_.clear();
+}
+
+void PhysicsWorld::restartBullet() {
+    bullet_ = std::make_unique<BulletWorld>();
+    btDiscreteDynamicsWorld& world = bullet_->world();
+    world.setGravity(toBt(config_.gravity));
+    world.setInternalTickCallback(&PhysicsWorld::beforeSubstep, this, true);
+    // Static objects move only when game code moves them; their boxes are updated then.
+    world.setForceUpdateAllAabbs(false);
+    // Pushing bodies out of each other must not make them bounce: always correct
+    // penetration apart from the velocities.
+    world.getSolverInfo().m_splitImpulse = 1;
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
+    contacts_->clear();
+    nextColliderId_ = 1;
+    stepped_ = false;
+}
+
+void PhysicsWorld::configure(const PhysicsConfig& config) {
+    config_ = config;
+    gravity(config.gravity);
+    refilterAll();
+}
+
+void PhysicsWorld::gravity(glm::vec3 metresPerSecondSquared) {
+    if (!isFinite(metresPerSecondSquared)) return Log::error("physics: refused a gravity that is not finite");
+    config_.gravity = metresPerSecondSquared;
+    bullet_->world().setGravity(toBt(metresPerSecondSquared));
+    for (Rigidbody* body : bodies_)
+        if (body->bulletBody()) BodyBuilder::applyGravity(*body, metresPerSecondSquared);
+}
+
+void PhysicsWorld::substepSeconds(float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0.0f || seconds > PhysicsConfig::kLongestSubstep)
+        return Log::error("physics: refused a substep of {} s (it must be above 0 and at most {} s)", seconds,
+                          PhysicsConfig::kLongestSubstep);
+    config_.substepSeconds = seconds;
+}
+
+void PhysicsWorld::ignoreLayerCollision(int32_t a, int32_t b, bool ignore) {
+    if (a < 0 || a >= PhysicsConfig::kLayers || b < 0 || b >= PhysicsConfig::kLayers)
+        return Log::error("physics: ignoreLayerCollision({}, {}) names a layer outside 0-31", a, b);
+    if (config_.collides(a, b) == !ignore) return;
+    config_.setCollides(a, b, !ignore);
+    refilterAll();
+}
+
+void PhysicsWorld::refilterAll() {
+    for (Rigidbody* body : bodies_) body->markDirty();
+    for (Collider* collider : std::vector<Collider*>(statics_)) {
+        detachFromHome(*collider);
+        homeless_.push_back(collider);
+    }
+}
+
+// ---- entering and leaving -------------------------------------------------------------
+
+void PhysicsWorld::add(Rigidbody& body) {
+    if (body.state_.registered) return;
+    body.state_.registered = true;
+    body.state_.dirty = true;
+    bodies_.push_back(&body);
+    rehome_ = true;
+}
+
+void PhysicsWorld::remove(Rigidbody& body) {
+    auto& s = body.state_;
+    if (!s.registered) return;
+    releaseJointsOf(body);
+    BodyBuilder::removeBody(body, bullet_->world());
+    for (Collider* trigger : s.triggers) {
+        trigger->state_.object.reset();
+        trigger->state_.body = nullptr;
+        homeless_.push_back(trigger);
+    }
+    for (Collider* solid : s.solids) {
+        solid->state_.body = nullptr;
+        homeless_.push_back(solid);
+    }
+    s.triggers.clear();
+    s.solids.clear();
+    s.parts.clear();
+    s.registered = false;
+    s.hasForces = false;
+    s.force = s.torque = glm::vec3(0.0f);
+    std::erase(bodies_, &body);
+    restartWhenEmpty();
+}
+
+void PhysicsWorld::add(Collider& collider) {
+    auto& s = collider.state_;
+    if (s.registered) return;
+    s.registered = true;
+    s.id = nextColliderId_++;
+    homeless_.push_back(&collider);
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+    if (!collider.state_.registered) return;
+    detachFromHome(collider);
+    contacts_->forget(collider);
+    collider.state_.shape.reset();
+    collider.state_.registered = false;
+    restartWhenEmpty();
+}
+
+void PhysicsWorld::add(HingeJoint& joint) {
+    if (joint.state_.registered) return;
+    joint.state_.registered = true;
+    joint.state_.dirty = true;
+    joints_.push_back(&joint);
+}
+
+void PhysicsWorld::remove(HingeJoint& joint) {
+    if (!joint.state_.registered) return;
+    joint.removeFromBullet(bullet_->world());
+    joint.state_.registered = false;
+    std::erase(joints_, &joint);
+}
+
+void PhysicsWorld::addAction(PhysicsAction& action) {
+    if (std::find(actions_.begin(), actions_.end(), &action) == actions_.end()) actions_.push_back(&action);
+}
+
+void PhysicsWorld::removeAction(PhysicsAction& action) { std::erase(actions_, &action); }
+
+Rigidbody* PhysicsWorld::homeOf(const Collider& collider) const {
+    for (const SceneObject* o = &collider.sceneObject(); o; o = o->parent())
+        if (Rigidbody* body = o->getComponent<Rigidbody>(); body && body->state_.registered) return body;
+    return nullptr;
+}
+
+void PhysicsWorld::detachFromHome(Collider& collider) {
+    auto& s = collider.state_;
+    if (Rigidbody* body = s.body) {
+        auto& b = body->state_;
+        if (collider.isTrigger_ && std::erase(b.triggers, &collider)) {
+            if (s.object && b.inBullet) bullet_->world().removeCollisionObject(s.object.get());
+            s.object.reset();
+        } else {
+            std::erase(b.solids, &collider);
+            // The body's shape may still point at this one until the body is rebuilt.
+            if (s.shape) b.retiredShapes.push_back(std::move(s.shape));
+            body->markDirty();
+        }
+        s.body = nullptr;
+    } else if (s.object) {
+        std::erase(statics_, &collider);
+        BodyBuilder::removeStatic(collider, bullet_->world());
+    }
+    std::erase(homeless_, &collider);
+}
+
+void PhysicsWorld::releaseJointsOf(const Rigidbody& body) {
+    for (HingeJoint* joint : joints_) {
+        if (joint->state_.ownBody != &body && joint->state_.connected != &body) continue;
+        joint->removeFromBullet(bullet_->world());
+        joint->state_.dirty = true;
+    }
+}
+
+// ---- bringing the world up to date ----------------------------------------------------
+
+void PhysicsWorld::flush() {
+    if (stepping_) return;
+    settleColliders();
+    rebuildBodies();
+    rebuildJoints();
+}
+
+bool PhysicsWorld::empty() const { return bodies_.empty() && statics_.empty() && homeless_.empty(); }
+
+void PhysicsWorld::restartWhenEmpty() {
+    // Bullet repeats itself only when built the same way from scratch: a world that emptied
+    // (its scene was unloaded) starts afresh before the next scene's bodies enter.
+    if (stepped_ && empty()) restartBullet();
+}
+
+void PhysicsWorld::settleColliders() {
+    if (rehome_) {
+        rehome_ = false;
+        std::vector<Collider*> placed(statics_);
+        for (Rigidbody* body : bodies_) {
+            placed.insert(placed.end(), body->state_.solids.begin(), body->state_.solids.end());
+            placed.insert(placed.end(), body->state_.triggers.begin(), body->state_.triggers.end());
+        }
+        for (Collider* collider : placed) {
+            if (homeOf(*collider) == collider->state_.body) continue;
+            detachFromHome(*collider);
+            homeless_.push_back(collider);
+        }
+    }
+    // In order of entry, so the same scene always builds the same Bullet world.
+    std::sort(homeless_.begin(), homeless_.end(),
+              [](const Collider* a, const Collider* b) { return a->state_.id < b->state_.id; });
+    for (Collider* collider : homeless_) {
+        if (Rigidbody* body = homeOf(*collider)) {
+            auto& list = collider->isTrigger_ ? body->state_.triggers : body->state_.solids;
+            const auto at = std::upper_bound(list.begin(), list.end(), collider, [](const Collider* a, const Collider* b) {
+                return a->state_.id < b->state_.id;
+            });
+            list.insert(at, collider);
+            collider->state_.body = body;
+            body->markDirty();
+        } else {
+            BodyBuilder::buildStatic(*collider, bullet_->world(), config_);
+            statics_.push_back(collider);
+        }
+    }
+    homeless_.clear();
+}
+
+void PhysicsWorld::rebuildBodies() {
+    for (Rigidbody* body : bodies_) {
+        if (!body->state_.dirty) continue;
+        releaseJointsOf(*body);
+        BodyBuilder::buildBody(*body, bullet_->world(), config_);
+    }
+}
+
+void PhysicsWorld::rebuildJoints() {
+    for (HingeJoint* joint : joints_)
+        if (joint->needsRebuild()) joint->build(bullet_->world());
+}
+
+// ---- the step -------------------------------------------------------------------------
+
+void PhysicsWorld::beforePhysicsStep(float) {
+    markLayerChanges();
+    flush();
+    followTransforms();
+}
+
+void PhysicsWorld::markLayerChanges() {
+    for (Rigidbody* body : bodies_) {
+        bool changed = body->sceneObject().layer() != body->state_.layer;
+        for (const Collider* trigger : body->state_.triggers)
+            changed = changed || trigger->sceneObject().layer() != trigger->state_.layer;
+        if (changed) body->markDirty();
+    }
+    for (Collider* collider : std::vector<Collider*>(statics_)) {
+        if (collider->sceneObject().layer() == collider->state_.layer) continue;
+        detachFromHome(*collider);
+        homeless_.push_back(collider);
+    }
+}
+
+void PhysicsWorld::followTransforms() {
+    for (Rigidbody* body : bodies_) {
+        auto& s = body->state_;
+        if (!s.inBullet) continue;
+        Transform& t = body->transform();
+        const glm::vec3 position = t.position();
+        const glm::quat rotation = t.rotation();
+        if (position == s.lastPosition && rotation == s.lastRotation) continue;
+        if (!isFinite(position) || !isFinite(rotation)) {
+            body->refuse("a transform that is not finite; it was put back where the body is");
+            t.position(body->position());
+            t.rotation(body->rotation());
+        } else if (body->isKinematic_) {
+            s.moving = true;
+            s.moveFromPosition = body->position();
+            s.moveFromRotation = body->rotation();
+        } else {
+            glm::vec3 centre{0.0f};
+            glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+            body->bodyPose(position, rotation, centre, turn);
+            s.body->setCenterOfMassTransform(toBt(centre, turn));
+            s.body->setInterpolationWorldTransform(toBt(centre, turn));
+            s.body->activate(true);
+        }
+        s.lastPosition = t.position();
+        s.lastRotation = t.rotation();
+    }
+    for (Collider* collider : statics_) {
+        auto& s = collider->state_;
+        Transform& t = collider->transform();
+        const glm::vec3 position = t.position();
+        const glm::quat rotation = t.rotation();
+        if (position == s.lastPosition && rotation == s.lastRotation) continue;
+        if (!isFinite(position) || !isFinite(rotation)) {
+            collider->refuse("a transform that is not finite; it was put back");
+            t.position(s.lastPosition);
+            t.rotation(s.lastRotation);
+            continue;
+        }
+        BodyBuilder::moveStatic(*collider, bullet_->world());
+    }
+}
+
+void PhysicsWorld::physicsStep(float seconds) {
+    if (bodies_.empty() || !(seconds > 0.0f)) return;
+    const int substeps = std::max(1, static_cast<int>(std::lround(seconds / config_.substepSeconds)));
+    const float substep = seconds / static_cast<float>(substeps);
+    contacts_->beginStep();
+    for (Rigidbody* body : bodies_) body->state_.awake = body->bulletBody() && body->state_.body->isActive();
+    {
+        const SteppingScope scope(stepping_);
+        for (int i = 0; i < substeps; ++i) {
+            moveKinematicBodies(i, substeps);
+            for (Rigidbody* body : bodies_)
+                if (const btRigidBody* b = body->bulletBody()) body->state_.velocityBefore = toGlm(b->getLinearVelocity());
+            bullet_->world().stepSimulation(substep, 0, substep);
+            contacts_->scan(bullet_->dispatcher());
+        }
+    }
+    stepped_ = true;
+    guardAgainstNonFinite();
+}
+
+void PhysicsWorld::moveKinematicBodies(int substep, int substeps) {
+    const float share = static_cast<float>(substep + 1) / static_cast<float>(substeps);
+    for (Rigidbody* body : bodies_) {
+        auto& s = body->state_;
+        if (!s.moving || !s.inBullet) continue;
+        const glm::vec3 position = glm::mix(s.moveFromPosition, s.lastPosition, share);
+        const glm::quat rotation = glm::slerp(s.moveFromRotation, s.lastRotation, share);
+        glm::vec3 centre{0.0f};
+        glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+        body->bodyPose(position, rotation, centre, turn);
+        // Bullet works the body's velocity out from this move, so it pushes what it meets.
+        s.body->setWorldTransform(toBt(centre, turn));
+    }
+}
+
+void PhysicsWorld::beforeSubstep(btDynamicsWorld* world, float seconds) {
+    static_cast<PhysicsWorld*>(world->getWorldUserInfo())->runSubstep(seconds);
+}
+
+void PhysicsWorld::runSubstep(float seconds) {
+    for (Rigidbody* body : bodies_) {
+        auto& s = body->state_;
+        if (!s.inBullet) continue;
+        if (s.hasForces && !body->isKinematic_) {
+            s.body->applyCentralForce(toBt(s.force));
+            s.body->applyTorque(toBt(s.torque));
+        }
+        for (Collider* trigger : s.triggers)
+            trigger->state_.object->setWorldTransform(
+                s.body->getWorldTransform() * toBt(trigger->state_.offsetPosition, trigger->state_.offsetRotation));
+    }
+    for (PhysicsAction* action : actions_) action->beginSubstep(seconds);
+    for (int pass = 0; pass < PhysicsAction::kSolverPasses; ++pass)
+        for (PhysicsAction* action : actions_) action->solveSubstep(seconds);
+    for (PhysicsAction* action : actions_) action->endSubstep(seconds);
+}
+
+void PhysicsWorld::guardAgainstNonFinite() {
+    for (Rigidbody* body : bodies_) {
+        auto& s = body->state_;
+        if (!s.inBullet) continue;
+        btRigidBody& b = *s.body;
+        if (withinRange(b)) continue;
+        Log::error("Rigidbody '{}': the simulation ran out of range (a force far too large?); the body was put "
+                   "back where it was and stopped",
+                   body->sceneObject().path());
+        glm::vec3 centre{0.0f};
+        glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+        body->bodyPose(s.lastPosition, s.lastRotation, centre, turn);
+        b.setCenterOfMassTransform(toBt(centre, turn));
+        b.setInterpolationWorldTransform(toBt(centre, turn));
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        b.clearForces();
+    }
+}
+
+void PhysicsWorld::afterPhysicsStep(float) {
+    writeTransforms();
+    for (PhysicsAction* action : std::vector<PhysicsAction*>(actions_)) action->afterStep();
+    report();
+}
+
+void PhysicsWorld::writeTransforms() {
+    for (Rigidbody* body : bodies_) {
+        auto& s = body->state_;
+        s.hasForces = false;
+        s.force = s.torque = glm::vec3(0.0f);
+        s.moving = false;
+        if (!s.inBullet || body->isKinematic_ || !(s.awake || s.body->isActive())) continue;
+        Transform& t = body->transform();
+        t.position(body->position());
+        t.rotation(body->rotation());
+        // Read back, so that the next step sees no move where there was none.
+        s.lastPosition = t.position();
+        s.lastRotation = t.rotation();
+    }
+}
+
+void PhysicsWorld::report() {
+    const auto triggers = contacts_->takeTriggers();
+    const auto collisions = contacts_->takeCollisions();
+    if (triggers.empty() && collisions.empty()) return;
+    Trace& trace = Engine::current().trace();
+    for (const auto& entry : triggers)
+        trace.record("trigger_enter", {{"a", pathOf(entry.a.collider)}, {"b", pathOf(entry.b.collider)}});
+    for (const auto& entry : collisions)
+        trace.record("collision_enter", {{"a", pathOf(entry.a.collider)},
+                                         {"b", pathOf(entry.b.collider)},
+                                         {"relativeSpeed", glm::length(entry.relativeVelocity)}});
+    ContactDispatch::triggers(triggers);
+    ContactDispatch::collisions(collisions);
+}
+
+// ---- ray casts ------------------------------------------------------------------------
+
+std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, const RaycastOptions& options) {
+    const float length = glm::length(direction);
+    if (!isFinite(origin) || !isFinite(direction) || !(length > 0.0f) || std::isnan(options.maxDistance)) {
+        Log::error("physics: refused a ray cast from or along a vector that is zero or not finite");
+        return std::nullopt;
+    }
+    flush();
+    const glm::vec3 unit = direction / length;
+    float reach = options.maxDistance;
+    if (std::isinf(reach)) {
+        btVector3 low;
+        btVector3 high;
+        bullet_->world().getBroadphase()->getBroadphaseAabb(low, high);
+        reach = farthestCorner(origin, toGlm(low), toGlm(high)) + 1.0f;
+    }
+    if (!(reach > 0.0f)) return std::nullopt;
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + unit * reach);
+    RayFilter filter(from, to, options);
+    bullet_->world().rayTest(from, to, filter);
+    if (!filter.hasHit() || !filter.hit) return std::nullopt;
+    RaycastHit hit;
+    hit.point = toGlm(filter.m_hitPointWorld);
+    hit.normal = glm::normalize(toGlm(filter.m_hitNormalWorld));
+    hit.distance = filter.m_closestHitFraction * reach;
+    hit.collider = filter.hit;
+    hit.rigidbody = filter.hit->attachedRigidbody();
+    return hit;
+}
+
+} // namespace engine

@@ -1,0 +1,91 @@
+// Hinge joints: to another body, to the world, re-connected and removed at run time.
+#include "PhysicsFixture.h"
+
+#include "engine/physics/HingeJoint.h"
+
+using namespace engine;
+using engine::testing::PhysicsTest;
+
+namespace {
+
+class HingeJointTest : public PhysicsTest {
+protected:
+    // A 1 m bar whose hinge sits at its left end (the object's origin is its middle).
+    SceneObject& bar(std::string name, glm::vec3 middle, float mass = 1.0f) {
+        SceneObject& o = box(std::move(name), middle, {1.0f, 0.1f, 0.1f}, mass);
+        HingeJoint& hinge = o.addComponent<HingeJoint>();
+        hinge.anchor({-0.5f, 0.0f, 0.0f});
+        hinge.axis({0.0f, 0.0f, 1.0f});
+        return o;
+    }
+    static HingeJoint& hinge(SceneObject& o) { return *o.getComponent<HingeJoint>(); }
+    static glm::vec3 leftEnd(SceneObject& o) { return o.transform().transformPoint({-0.5f, 0.0f, 0.0f}); }
+};
+
+TEST_F(HingeJointTest, WithoutAConnectedBodyTheHingeHoldsToTheWorldWhereItStands) {
+    SceneObject& pendulum = bar("Pendulum", {0.5f, 5.0f, 0.0f});
+    float lowest = 5.0f;
+    float worstPivotDrift = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        world.step();
+        lowest = std::min(lowest, pendulum.transform().position().y);
+        worstPivotDrift = std::max(worstPivotDrift, glm::length(leftEnd(pendulum) - glm::vec3(0.0f, 5.0f, 0.0f)));
+    }
+    EXPECT_LT(worstPivotDrift, 0.01f) << "the pivot holds";
+    EXPECT_LT(lowest, 4.6f) << "the bar swings down about it";
+    EXPECT_NEAR(pendulum.transform().position().z, 0.0f, 1e-3f) << "turning only about the hinge axis";
+}
+
+TEST_F(HingeJointTest, AHeavyTrailerOnAHingeNeitherSagsNorStretches) {
+    // A light tractor held still, a four times heavier trailer hanging on the hinge.
+    SceneObject& tractor = box("Tractor", {0.0f, 5.0f, 0.0f}, glm::vec3(1.0f), 2000.0f);
+    body(tractor).isKinematic(true);
+    SceneObject& trailer = bar("Trailer", {1.0f, 5.0f, 0.0f}, 8000.0f);
+    hinge(trailer).connectedBody(&body(tractor));
+    stepSeconds(3.0f);
+    const glm::vec3 pin = tractor.transform().transformPoint({0.5f, 0.0f, 0.0f});
+    EXPECT_LT(glm::length(leftEnd(trailer) - pin), 0.01f);
+}
+
+TEST_F(HingeJointTest, ReleasingTheConnectedBodyParksTheBodyWhereItIsAndRemovingTheHingeFreesIt) {
+    SceneObject& tractor = box("Tractor", {0.0f, 5.0f, 0.0f});
+    body(tractor).isKinematic(true);
+    SceneObject& trailer = bar("Trailer", {1.0f, 5.0f, 0.0f});
+    body(trailer).useGravity(false);
+    hinge(trailer).connectedBody(&body(tractor));
+    const auto drive = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
+            tractor.transform().translate({0.0f, 0.0f, 2.0f * kStep}, Space::World);
+            world.step();
+        }
+    };
+    // The tractor drives off; the trailer follows.
+    drive(1.0f);
+    EXPECT_GT(trailer.transform().position().z, 1.5f);
+    // Delivered: the hinge lets go of the tractor and holds the trailer in place.
+    hinge(trailer).connectedBody(nullptr);
+    world.step();
+    const glm::vec3 parked = leftEnd(trailer);
+    drive(1.0f);
+    EXPECT_GT(tractor.transform().position().z, 3.5f) << "the tractor drives on";
+    body(trailer).useGravity(true);
+    EXPECT_LT(glm::length(leftEnd(trailer) - parked), 0.02f) << "the trailer stays parked";
+    // Failed: the hinge is removed and the trailer falls.
+    world.engine().destroyImmediate(hinge(trailer));
+    stepSeconds(1.0f);
+    EXPECT_LT(trailer.transform().position().y, 2.0f);
+}
+
+TEST_F(HingeJointTest, HingedBodiesDoNotCollideWithEachOther) {
+    SceneObject& tractor = box("Tractor", {0.0f, 5.0f, 0.0f});
+    body(tractor).isKinematic(true);
+    // Overlapping the tractor by half a metre: without the rule they would push apart.
+    SceneObject& trailer = bar("Trailer", {0.5f, 5.0f, 0.0f});
+    hinge(trailer).connectedBody(&body(tractor));
+    body(trailer).useGravity(false);
+    const glm::vec3 start = trailer.transform().position();
+    stepSeconds(1.0f);
+    EXPECT_LT(glm::length(trailer.transform().position() - start), 1e-3f);
+}
+
+} // namespace
