@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/testing/LoadedScenesContext.h"
+#include "engine/testing/MotionConditions.h"
 #include "engine/testing/ScenarioRunner.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
@@ -243,13 +244,22 @@ std::string testLog(const ConditionScope& scope, const Json& spec) {
     return fmt::format("no log line contains {}", Json(text).dump());
 }
 
-constexpr std::array<Condition, 6> kConditions{{
+// The motion conditions take the engine only.
+template <std::string (*F)(Engine&, const Json&)>
+std::string onEngine(const ConditionScope& scope, const Json& spec) {
+    return F(scope.engine, spec);
+}
+
+constexpr std::array<Condition, 9> kConditions{{
     {"scene", checkScene, testScene},
     {"store", checkStore, testStore},
     {"active", checkActive, testActive},
     {"field", checkField, testField},
     {"trace", checkTrace, testTrace},
     {"log", checkLog, testLog},
+    {"near", MotionConditions::checkNear, onEngine<MotionConditions::testNear>},
+    {"speed", MotionConditions::checkSpeed, onEngine<MotionConditions::testSpeed>},
+    {"upright", MotionConditions::checkUpright, onEngine<MotionConditions::testUpright>},
 }};
 
 const Condition* conditionNamed(std::string_view key) {
@@ -260,10 +270,10 @@ const Condition* conditionNamed(std::string_view key) {
 
 std::string checkConditions(Engine& engine, const Json& spec) {
     if (!spec.is_object() || spec.empty())
-        return R"(takes an object of conditions: scene, store, active, field, trace, log)";
+        return R"(takes an object of conditions: scene, store, active, field, trace, log, near, speed, upright)";
     for (const auto& [key, value] : spec.items()) {
         const Condition* condition = conditionNamed(key);
-        if (!condition) return fmt::format("unknown condition '{}' (scene, store, active, field, trace, log)", key);
+        if (!condition) return fmt::format("unknown condition '{}' (scene, store, active, field, trace, log, near, speed, upright)", key);
         if (auto error = condition->check(engine, value); !error.empty()) return fmt::format("{}: {}", key, error);
     }
     return {};
