@@ -1,5 +1,6 @@
 #include "app/HeadlessApp.h"
 
+#include "engine/EngineTypes.h"
 #include "engine/core/Time.h"
 #include "engine/loop/Engine.h"
 #include "engine/testing/ScenarioRunner.h"
@@ -49,6 +50,7 @@ int HeadlessApp::run() {
     if (auto stop = prepare()) return *stop;
 
     engine::Engine engine(engineConfig());
+    engine::registerEngineTypes(engine.types());
     game::registerComponents(engine.types());
     if (options_.trace && !engine.trace().writeTo(*options_.trace)) {
         complain("cannot write the trace file {}", options_.trace->string());

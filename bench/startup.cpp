@@ -1,5 +1,6 @@
 // Start-up to an interactive main menu, headless, splash delay aside: a new engine, the
 // splash scene, then the main menu live.
+#include "engine/EngineTypes.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"
@@ -20,6 +21,7 @@ void BM_StartupToMainMenu(benchmark::State& state) {
         config.contentDir = HITCH_CONTENT_DIR;
         config.dataDir = dataDir;
         engine::Engine engine(config);
+        engine::registerEngineTypes(engine.types());
         game::registerComponents(engine.types());
         engine.scenes().loadScene("Splash");
         engine.frame(1.0f / 60.0f);

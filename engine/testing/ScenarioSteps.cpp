@@ -8,6 +8,7 @@
 #include "engine/scene/TypeInfo.h"
 #include "engine/testing/LoadedScenesContext.h"
 #include "engine/testing/ScenarioRunner.h"
+#include "engine/testing/UiSteps.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/core/Trace.h"
@@ -235,13 +236,17 @@ std::string testLog(const ConditionScope& scope, const Json& spec) {
     return fmt::format("no log line contains {}", Json(text).dump());
 }
 
-constexpr std::array<Condition, 6> kConditions{{
+std::string checkText(Engine&, const Json& spec) { return checkTextCondition(spec); }
+std::string testText(const ConditionScope& scope, const Json& spec) { return testTextCondition(scope.engine, spec); }
+
+constexpr std::array<Condition, 7> kConditions{{
     {"scene", checkScene, testScene},
     {"store", checkStore, testStore},
     {"active", checkActive, testActive},
     {"field", checkField, testField},
     {"trace", checkTrace, testTrace},
     {"log", checkLog, testLog},
+    {"text", checkText, testText},
 }};
 
 const Condition* conditionNamed(std::string_view key) {
@@ -252,10 +257,10 @@ const Condition* conditionNamed(std::string_view key) {
 
 std::string checkConditions(Engine& engine, const Json& spec) {
     if (!spec.is_object() || spec.empty())
-        return R"(takes an object of conditions: scene, store, active, field, trace, log)";
+        return R"(takes an object of conditions: scene, store, active, field, trace, log, text)";
     for (const auto& [key, value] : spec.items()) {
         const Condition* condition = conditionNamed(key);
-        if (!condition) return fmt::format("unknown condition '{}' (scene, store, active, field, trace, log)", key);
+        if (!condition) return fmt::format("unknown condition '{}' (scene, store, active, field, trace, log, text)", key);
         if (auto error = condition->check(engine, value); !error.empty()) return fmt::format("{}: {}", key, error);
     }
     return {};
@@ -411,6 +416,7 @@ void addBuiltInSteps(ScenarioRunner& runner, Engine& engine) {
             return StepOutcome::done();
         },
         takesBool("network"));
+    addUiSteps(runner);
 }
 
 } // namespace engine
