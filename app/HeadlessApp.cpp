@@ -1,8 +1,8 @@
 #include "app/HeadlessApp.h"
 
+#include "engine/EngineTypes.h"
 #include "engine/core/Time.h"
 #include "engine/loop/Engine.h"
-#include "engine/loop/EngineTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/testing/ScenarioRunner.h"
 #include "game/GameComponents.h"

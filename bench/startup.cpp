@@ -1,7 +1,7 @@
 // Start-up to an interactive main menu, headless, splash delay aside: a new engine, the
 // splash scene, then the main menu live.
+#include "engine/EngineTypes.h"
 #include "engine/loop/Engine.h"
-#include "engine/loop/EngineTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "game/GameComponents.h"

@@ -1,6 +1,6 @@
 // hitch_scenecheck <contentDir>: runs the loader's checks over every scene and template file
 // and prints each fault, so broken content is caught before the game runs it.
-#include "engine/loop/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"

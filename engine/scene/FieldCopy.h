@@ -45,4 +45,12 @@ struct FieldCopy<std::vector<V>> {
     }
 };
 
+// Sets copy from original the way FieldCopy<V> says: values that cannot be assigned (a UI
+// event with its listeners) fill the copy in place with copyInto.
+template <class V>
+void copyField(const V& original, V& copy, const CopyMap& map) {
+    if constexpr (requires { FieldCopy<V>::copyInto(original, copy, map); }) FieldCopy<V>::copyInto(original, copy, map);
+    else copy = FieldCopy<V>::copy(original, map);
+}
+
 } // namespace engine

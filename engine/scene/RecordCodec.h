@@ -38,7 +38,7 @@ public:
                                     return FieldCodec<V>::write(record.*member, context);
                                 },
                                 [member](const R& original, R& copy, const CopyMap& map) {
-                                    copy.*member = FieldCopy<V>::copy(original.*member, map);
+                                    copyField(original.*member, copy.*member, map);
                                 }});
         return *this;
     }

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -37,7 +38,7 @@ public:
                 return FieldCodec<V>::write(static_cast<const T&>(c).*member, context);
             },
             [member](const Component& original, Component& copy, const CopyMap& map) {
-                static_cast<T&>(copy).*member = FieldCopy<V>::copy(static_cast<const T&>(original).*member, map);
+                copyField(static_cast<const T&>(original).*member, static_cast<T&>(copy).*member, map);
             }});
         return *this;
     }
@@ -130,23 +131,36 @@ private:
 
     template <class R, class... A, class M>
     void addOperation(std::string name, M method) {
+        using Values = std::tuple<std::decay_t<A>...>;
+        using Indices = std::index_sequence_for<A...>;
         info_.addOperation(OperationInfo{
             std::move(name), {FieldCodec<std::decay_t<A>>::typeName()...},
             [method](Component& c, const Json& args, const ValueContext& context) {
-                return call<R, A...>(static_cast<T&>(c), method, args, context, std::index_sequence_for<A...>{});
+                Values values{};
+                if (auto error = readArguments(args, values, context, Indices{}); !error.empty()) return error;
+                return callWith<R>(static_cast<T&>(c), method, values, Indices{});
+            },
+            [method](const Json& args, const ValueContext& context, BoundCall& out) {
+                auto values = std::make_shared<Values>();
+                if (auto error = readArguments(args, *values, context, Indices{}); !error.empty()) return error;
+                out = [method, values](Component& c) { return callWith<R>(static_cast<T&>(c), method, *values, Indices{}); };
+                return std::string();
             }});
     }
 
-    template <class R, class... A, class M, std::size_t... I>
-    static std::string call(T& self, M method, const Json& args, const ValueContext& context,
-                            std::index_sequence<I...>) {
+    // A single argument may be given bare; null is no arguments.
+    template <class Values, std::size_t... I>
+    static std::string readArguments(const Json& args, Values& values, const ValueContext& context,
+                                     std::index_sequence<I...>) {
         const Json list = args.is_array() ? args : (args.is_null() ? Json::array() : Json::array({args}));
-        if (list.size() != sizeof...(A))
-            return fmt::format("expects {} argument(s), got {}", sizeof...(A), list.size());
-        std::tuple<std::decay_t<A>...> values{};
+        if (list.size() != sizeof...(I)) return fmt::format("expects {} argument(s), got {}", sizeof...(I), list.size());
         std::string error;
         ((error.empty() ? (error = argument<I>(list[I], std::get<I>(values), context), 0) : 0), ...);
-        if (!error.empty()) return error;
+        return error;
+    }
+
+    template <class R, class M, class Values, std::size_t... I>
+    static std::string callWith(T& self, M method, Values& values, std::index_sequence<I...>) {
         try {
             if constexpr (std::is_same_v<R, Routine>) {
                 self.startRoutine((self.*method)(std::get<I>(values)...));

@@ -40,12 +40,18 @@ struct PropertyInfo {
     std::function<std::string(Component*, const Json&, const ValueContext&)> set;
 };
 
+// A call of an operation whose arguments were converted already; returns what failed, or empty.
+using BoundCall = std::function<std::string(Component&)>;
+
 // One public operation a button, a scenario or the trace can call by name.
 struct OperationInfo {
     std::string name;
     std::vector<std::string> argumentTypes;
     // Calls the operation with a JSON array of arguments; returns what is wrong, or empty.
     std::function<std::string(Component&, const Json&, const ValueContext&)> invoke;
+    // Converts the arguments now, while their references can be resolved (a button's binding
+    // at load), and sets call to make the call later; returns what is wrong, or empty.
+    std::function<std::string(const Json&, const ValueContext&, BoundCall& call)> bind;
 };
 
 // The description of a component class: its name, how to make one, its fields, its

@@ -65,7 +65,8 @@ public:
         std::string message;
     };
 
-    // A runner with the built-in verbs (wait, waitFor, call, expect, setTimeScale, pause, network).
+    // A runner with the built-in verbs (wait, waitFor, call, set, expect, setTimeScale, pause,
+    // network, click, slide).
     explicit ScenarioRunner(Engine& engine);
 
     // Adds (or replaces) the verb: a step is an object holding exactly one verb key.

@@ -9,6 +9,7 @@
 #include "engine/testing/LoadedScenesContext.h"
 #include "engine/testing/MotionConditions.h"
 #include "engine/testing/ScenarioRunner.h"
+#include "engine/testing/UiSteps.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/core/Trace.h"
@@ -244,13 +245,16 @@ std::string testLog(const ConditionScope& scope, const Json& spec) {
     return fmt::format("no log line contains {}", Json(text).dump());
 }
 
+std::string checkText(Engine&, const Json& spec) { return checkTextCondition(spec); }
+std::string testText(const ConditionScope& scope, const Json& spec) { return testTextCondition(scope.engine, spec); }
+
 // The motion conditions take the engine only.
 template <std::string (*F)(Engine&, const Json&)>
 std::string onEngine(const ConditionScope& scope, const Json& spec) {
     return F(scope.engine, spec);
 }
 
-constexpr std::array<Condition, 9> kConditions{{
+constexpr std::array<Condition, 10> kConditions{{
     {"scene", checkScene, testScene},
     {"store", checkStore, testStore},
     {"active", checkActive, testActive},
@@ -260,6 +264,7 @@ constexpr std::array<Condition, 9> kConditions{{
     {"near", MotionConditions::checkNear, onEngine<MotionConditions::testNear>},
     {"speed", MotionConditions::checkSpeed, onEngine<MotionConditions::testSpeed>},
     {"upright", MotionConditions::checkUpright, onEngine<MotionConditions::testUpright>},
+    {"text", checkText, testText},
 }};
 
 const Condition* conditionNamed(std::string_view key) {
@@ -270,10 +275,10 @@ const Condition* conditionNamed(std::string_view key) {
 
 std::string checkConditions(Engine& engine, const Json& spec) {
     if (!spec.is_object() || spec.empty())
-        return R"(takes an object of conditions: scene, store, active, field, trace, log, near, speed, upright)";
+        return R"(takes an object of conditions: scene, store, active, field, trace, log, near, speed, upright, text)";
     for (const auto& [key, value] : spec.items()) {
         const Condition* condition = conditionNamed(key);
-        if (!condition) return fmt::format("unknown condition '{}' (scene, store, active, field, trace, log, near, speed, upright)", key);
+        if (!condition) return fmt::format("unknown condition '{}' (scene, store, active, field, trace, log, near, speed, upright, text)", key);
         if (auto error = condition->check(engine, value); !error.empty()) return fmt::format("{}: {}", key, error);
     }
     return {};
@@ -429,6 +434,7 @@ void addBuiltInSteps(ScenarioRunner& runner, Engine& engine) {
             return StepOutcome::done();
         },
         takesBool("network"));
+    addUiSteps(runner);
 }
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/testing/TestWorld.h"
 
+#include "engine/EngineTypes.h"
 #include "engine/core/Time.h"
-#include "engine/loop/EngineTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 

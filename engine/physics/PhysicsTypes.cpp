@@ -1,4 +1,4 @@
-#include "engine/loop/EngineTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -11,7 +11,7 @@
 
 namespace engine {
 
-void registerEngineTypes(TypeRegistry& types) {
+void registerPhysicsTypes(TypeRegistry& types) {
     types.add<Rigidbody>("Rigidbody");
     types.add<BoxCollider>("BoxCollider");
     types.add<SphereCollider>("SphereCollider");
