@@ -5,10 +5,14 @@
 #include "packages/enginesound/EngineSound.h"
 #include "packages/touchinput/InputSteps.h"
 #include "packages/touchinput/TouchInputSystem.h"
+#include "packages/wheels/WheelController.h"
 
 namespace packages {
 
-void registerPackageTypes(engine::TypeRegistry& types) { types.add<enginesound::EngineSound>("EngineSound"); }
+void registerPackageTypes(engine::TypeRegistry& types) {
+    types.add<enginesound::EngineSound>("EngineSound");
+    types.add<wheels::WheelController>("WheelController");
+}
 
 void addPackageSystems(engine::Engine& engine) { engine.add<touchinput::TouchInputSystem>(); }
 
