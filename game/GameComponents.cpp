@@ -8,9 +8,13 @@
 #include "game/progress/ApplicationController.h"
 #include "game/progress/DataController.h"
 #include "game/vehicle/CarColorPalet.h"
+#include "game/vehicle/CarController.h"
+#include "game/vehicle/CarSoundSystem.h"
 #include "game/vehicle/CenterDifferential.h"
 #include "game/vehicle/Differential.h"
+#include "game/vehicle/MechanicTuning.h"
 #include "game/vehicle/SuspensionSystem.h"
+#include "game/vehicle/radiusChanger.h"
 #include "packages/Packages.h"
 
 namespace game {
@@ -23,6 +27,10 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<LoadingController>("LoadingController");
     types.add<StartDedect>("StartDedect");
     types.add<FinishDedect>("FinishDedect");
+    types.add<CarController>("CarController");
+    types.add<CarSoundSystem>("CarSoundSystem");
+    types.add<MechanicTuning>("MechanicTuning");
+    types.add<radiusChanger>("radiusChanger");
     types.add<CarColorPalet>("CarColorPalet");
     types.add<Differential>("Differential");
     types.add<CenterDifferential>("CenterDifferential");

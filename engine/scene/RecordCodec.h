@@ -2,6 +2,7 @@
 
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/FieldCopy.h"
+#include "engine/scene/SceneObject.h"
 
 #include <functional>
 #include <string>

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+
+#include <vector>
+
+namespace wheels {
+class WheelController;
+}
+
+namespace game {
+
+// What both tuning components do to their wheels: four normalised values, each applied to
+// every wheel in the frame it changes (compared with the value last applied), and only the
+// property that changed. The two components differ in how a value becomes a physical one.
+class WheelTuning {
+public:
+    using Wheels = std::vector<engine::Ref<wheels::WheelController>>;
+
+    // A normalised value, its copy as last applied, and the physical value it gives now.
+    struct Tunable {
+        const float& live;
+        float& applied;
+        float physical;
+    };
+
+    // The per-frame check, in this order: radius (which also re-initialises every wheel),
+    // spring length, spring strength, wheel offset. Each applies only when its value differs
+    // from the one last applied.
+    static void applyChanges(const Wheels& wheels, Tunable radius, Tunable springLength, Tunable springStrength,
+                             Tunable wheelOffset);
+
+    // Tyre radius with the visual model scaled to (r, r, r); reinit recomputes and restarts.
+    static void applyRadius(const Wheels& wheels, float radius, bool reinit);
+    static void applySpringLength(const Wheels& wheels, float length);
+    static void applySpringForce(const Wheels& wheels, float force);
+    static void applyOffset(const Wheels& wheels, float offset);
+};
+
+} // namespace game
