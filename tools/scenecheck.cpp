@@ -1,5 +1,6 @@
 // hitch_scenecheck <contentDir>: runs the loader's checks over every scene and template file
 // and prints each fault, so broken content is caught before the game runs it.
+#include "engine/EngineTypes.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
@@ -34,6 +35,7 @@ std::vector<std::filesystem::path> jsonFilesUnder(const std::filesystem::path& d
 // Checks every file of the content folder; returns the number of faults printed.
 std::size_t checkContent(const std::filesystem::path& contentDir) {
     engine::TypeRegistry types;
+    engine::registerEngineTypes(types);
     game::registerComponents(types);
     engine::Resources resources;
     const engine::SceneLoader loader(types, resources, contentDir);

@@ -1,5 +1,6 @@
 #include "engine/testing/TestWorld.h"
 
+#include "engine/EngineTypes.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 
@@ -41,6 +42,7 @@ void TestWorld::startEngine() {
     config.fixedDeltaTime = options_.fixedDeltaTime;
     config.seed = options_.seed;
     engine_ = std::make_unique<Engine>(std::move(config));
+    registerEngineTypes(engine_->types());
     if (options_.registerTypes) options_.registerTypes(engine_->types());
 }
 

@@ -1,0 +1,16 @@
+#include "engine/EngineTypes.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace engine {
+
+void registerEngineTypes(TypeRegistry& types) {
+    types.add<Camera>("Camera");
+    types.add<Light>("Light");
+    types.add<MeshRenderer>("MeshRenderer");
+}
+
+} // namespace engine
