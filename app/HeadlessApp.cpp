@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Accelerometer.h"
 #include "engine/input/AccelerometerSteps.h"
-#include "engine/platform/WindowSystem.h"
+#include "engine/render/Presentation.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/loop/Engine.h"
 #include "engine/testing/ScenarioRunner.h"
@@ -93,15 +93,11 @@ bool HeadlessApp::openWindow(engine::Engine& engine) const {
     engine::Window::Settings settings;
     settings.fullscreen = options_.fullscreen;
     settings.allowOffscreen = options_.capture.has_value();
-    engine::Window::Opening opening = engine::Window::open(settings);
-    if (!opening.window) {
-        if (options_.capture) complain("--capture needs a window, and there is none: {}", opening.whyNot);
-        else fmt::print("hitch: {}; running headless\n", opening.whyNot);
-        return false;
-    }
-    auto& window = engine.add<engine::WindowSystem>(std::move(opening.window));
-    engine.add<engine::RenderSystem>(window.window(), options_.contentDir);
-    return true;
+    const std::string whyNot = engine::Presentation::addTo(engine, settings);
+    if (whyNot.empty()) return true;
+    if (options_.capture) complain("--capture needs a window, and there is none: {}", whyNot);
+    else fmt::print("hitch: {}; running headless\n", whyNot);
+    return false;
 }
 
 bool HeadlessApp::writeCapture(engine::Engine& engine) const {

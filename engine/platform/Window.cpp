@@ -41,7 +41,9 @@ int displayRefreshRate(SDL_Window* window) {
 
 Window::Opening Window::open(const Settings& settings) {
     Opening opening;
-    if (!displayNamed()) {
+    if (!settings.videoDriver.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, settings.videoDriver.c_str());
+    } else if (!displayNamed()) {
         if (!settings.allowOffscreen) {
             opening.whyNot = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
             return opening;
@@ -49,13 +51,16 @@ Window::Opening Window::open(const Settings& settings) {
         // Straight to the offscreen driver, without probing for displays that are not there.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
-    if (SDL_InitSubSystem(kSubsystems) != 0) {
+    const int initialised = SDL_InitSubSystem(kSubsystems);
+    // The driver is chosen for this window only; the next one chooses afresh.
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (initialised != 0) {
         opening.whyNot = fmt::format("no display: {}", SDL_GetError());
         return opening;
     }
     std::unique_ptr<Window> window(new Window());
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (driver == "offscreen" && !settings.allowOffscreen && !offscreenChosen()) {
+    if (driver == "offscreen" && !settings.allowOffscreen && !offscreenChosen() && settings.videoDriver != driver) {
         opening.whyNot = "no display (the one DISPLAY or WAYLAND_DISPLAY names cannot be reached)";
         return opening;
     }

@@ -21,6 +21,8 @@ public:
         // (screen captures, tests). Without it, no display means no window. Choosing the
         // driver with SDL_VIDEODRIVER=offscreen is always accepted.
         bool allowOffscreen = false;
+        // SDL's video driver to use ("offscreen" in tests); empty: SDL's own choice.
+        std::string videoDriver;
     };
 
     // What open() gives: a window, or why there is none (one line).

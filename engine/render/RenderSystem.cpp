@@ -83,7 +83,6 @@ void RenderSystem::render(float) {
     // The swap of the last frame belongs to its drawing: a software driver does most of it there.
     overlay_->addFrame(frameSeconds, lastRenderSeconds_);
     drawFrame();
-    if (frameTimeShown_) overlay_->draw(window_.drawableSize());
     lastRenderSeconds_ = std::chrono::duration<float>(Clock::now() - start).count() + window_.lastSwapSeconds();
 }
 
@@ -100,6 +99,8 @@ void RenderSystem::drawFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Camera* camera : Camera::allCameras()) drawCamera(*camera, screen);
     glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, screen.x, screen.y);
+    if (frameTimeShown_) overlay_->draw(screen);
 }
 
 void RenderSystem::drawCamera(const Camera& camera, glm::ivec2 screen) {
