@@ -41,9 +41,11 @@ std::string readSeconds(std::string_view text, float maximum, float& out) {
 
 std::string notEmpty(std::string_view text) { return text.empty() ? "takes a non-empty value" : ""; }
 
-constexpr std::array<OptionSpec, 11> kOptions{{
+constexpr std::array<OptionSpec, 13> kOptions{{
     {"--help", false, [](Options& o, std::string_view) { o.help = true; return std::string(); }},
     {"--headless", false, [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
+    {"--fullscreen", false, [](Options& o, std::string_view) { o.fullscreen = true; return std::string(); }},
+    {"--capture", true, [](Options& o, std::string_view v) { o.capture = v; return notEmpty(v); }},
     {"--fresh-data", false, [](Options& o, std::string_view) { o.freshData = true; return std::string(); }},
     {"--data-dir", true, [](Options& o, std::string_view v) { o.dataDir = v; return notEmpty(v); }},
     {"--content", true, [](Options& o, std::string_view v) { o.contentDir = v; return notEmpty(v); }},
@@ -114,6 +116,10 @@ ParsedCommandLine CommandLine::parse(int argc, const char* const* argv) {
         }
         if (options.help) return parsed;
     }
+    if (options.capture && options.headless) {
+        parsed.error = "--capture draws the frame in a window: leave out --headless";
+        return parsed;
+    }
     if (options.dataDir.empty()) options.dataDir = defaultDataDir();
     if (options.dataDir.empty()) parsed.error = "no data directory: give --data-dir, or set XDG_DATA_HOME or HOME";
     return parsed;
@@ -130,6 +136,10 @@ std::string CommandLine::usage() {
     return R"(Usage: hitch [options]
 
   --headless         run without window or audio, with a fixed frame time, as fast as possible
+                     (without it the game opens a window, or says why not and runs headless)
+  --fullscreen       fill the screen instead of a 1280x720 window
+  --capture FILE     run in a window (an offscreen one where there is no display), write a PNG
+                     of the last frame to FILE and exit; with --seconds, --scene, --script
   --data-dir DIR     player data (the store, progress.db); default $XDG_DATA_HOME/hitch,
                      else $HOME/.local/share/hitch
   --fresh-data       empty the store before starting (deletes progress.db and its -wal/-shm)
@@ -138,9 +148,19 @@ std::string CommandLine::usage() {
   --seconds S        unscaled seconds to run (default 10; with --script, until the scenario ends)
   --script FILE      run a scenario (docs/scenarios.md); exit 1 when it fails
   --trace FILE       write the trace, one JSON object a line (docs/trace.md)
-  --frame-time S     seconds per frame, at most 1/3 (default 1/60)
+  --frame-time S     seconds per frame headless, at most 1/3 (default 1/60; a window runs
+                     on real time, paced to the display)
   --seed N           seed of the random source (default 1)
   --help             show this text
+
+Keys in the window:
+  arrows or W A S D  steer, accelerate, reverse       Space    brake
+  Q / E              tilt the phone left / right (stands in for the accelerometer)
+  F3                 frame-time readout (blue: drawing, green: the rest; line at 1/60 s)
+  mouse              a finger on the screen (the on-screen driving buttons work with it)
+  game controller    left stick steers, right trigger accelerates, left trigger reverses,
+                     A (south button) brakes
+  closing the window ends the run; losing focus or minimising pauses the game
 
 Options take their value as the next argument or after '=' (--seconds=5).
 Exit status: 0 done, 1 scenario failed or first scene did not load, 2 bad arguments.

@@ -12,6 +12,9 @@ namespace app {
 struct Options {
     bool help = false;
     bool headless = false;
+    bool fullscreen = false;
+    // Write a PNG of the last frame here, then exit (needs a window; an offscreen one will do).
+    std::optional<std::filesystem::path> capture;
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
     // Unscaled seconds to run; when absent, 10 without a scenario and no limit with one.

@@ -1,7 +1,12 @@
 #include "app/HeadlessApp.h"
 
+#include "app/FrameClock.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Time.h"
+#include "engine/input/Accelerometer.h"
+#include "engine/input/AccelerometerSteps.h"
+#include "engine/render/Presentation.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/testing/ScenarioRunner.h"
@@ -48,13 +53,16 @@ void recordFinished(engine::Engine& engine, std::string_view reason) {
 } // namespace
 
 int HeadlessApp::run() {
-    if (!options_.headless) fmt::print("hitch: this build has no window back end yet; running headless\n");
     if (auto stop = prepare()) return *stop;
 
     engine::Engine engine(engineConfig());
     engine::registerEngineTypes(engine.types());
     engine.add<engine::PhysicsWorld>();
     game::registerComponents(engine.types());
+    if (!options_.headless) windowed_ = openWindow(engine);
+    if (options_.capture && !windowed_) return kExitFailed;
+    // After the window, so the tilt keys of a frame move the tilt in that frame.
+    engine.add<engine::Accelerometer>();
     packages::addPackageSystems(engine);
     if (options_.trace && !engine.trace().writeTo(*options_.trace)) {
         complain("cannot write the trace file {}", options_.trace->string());
@@ -66,6 +74,7 @@ int HeadlessApp::run() {
     if (scenario_) {
         runner.emplace(engine);
         packages::addPackageSteps(*runner, engine);
+        engine::addAccelerometerSteps(*runner);
         if (!runner->load(*scenario_)) {
             recordFinished(engine, "scenario_invalid");
             return report(*runner);
@@ -78,7 +87,30 @@ int HeadlessApp::run() {
         return kExitFailed;
     }
     recordFinished(engine, runFrames(engine, runner ? &*runner : nullptr));
+    if (options_.capture && !writeCapture(engine)) return kExitFailed;
     return runner ? report(*runner) : kExitOk;
+}
+
+bool HeadlessApp::openWindow(engine::Engine& engine) const {
+    engine::Window::Settings settings;
+    settings.fullscreen = options_.fullscreen;
+    settings.allowOffscreen = options_.capture.has_value();
+    const std::string whyNot = engine::Presentation::addTo(engine, settings);
+    if (whyNot.empty()) return true;
+    if (options_.capture) complain("--capture needs a window, and there is none: {}", whyNot);
+    else fmt::print("hitch: {}; running headless\n", whyNot);
+    return false;
+}
+
+bool HeadlessApp::writeCapture(engine::Engine& engine) const {
+    auto* renderer = engine.get<engine::RenderSystem>();
+    const std::string error = renderer ? renderer->capture(*options_.capture) : "the renderer did not start";
+    if (!error.empty()) {
+        complain("--capture {}: {}", options_.capture->string(), error);
+        return false;
+    }
+    fmt::print("hitch: captured the last frame to {}\n", options_.capture->string());
+    return true;
 }
 
 engine::EngineConfig HeadlessApp::engineConfig() const {
@@ -143,6 +175,7 @@ bool HeadlessApp::loadFirstScene(engine::Engine& engine) const {
 
 std::string HeadlessApp::runFrames(engine::Engine& engine, engine::ScenarioRunner* runner) const {
     const float limit = options_.seconds.value_or(runner ? std::numeric_limits<float>::infinity() : kDefaultSeconds);
+    FrameClock clock;
     while (true) {
         if (runner) {
             runner->advance();
@@ -156,7 +189,8 @@ std::string HeadlessApp::runFrames(engine::Engine& engine, engine::ScenarioRunne
             if (runner) runner->abort(fmt::format("--seconds {} ran out before the scenario finished", limit));
             return "time_up";
         }
-        engine.frame(options_.frameTime);
+        // Headless frames have a fixed length, so runs repeat; a window runs on real time.
+        engine.frame(windowed_ ? clock.lap() : options_.frameTime);
     }
 }
 

@@ -18,9 +18,10 @@ namespace app {
 // Exit statuses of the hitch executable.
 enum ExitCode : int { kExitOk = 0, kExitFailed = 1, kExitBadArguments = 2 };
 
-// One headless run: an engine with the game's components, the first scene, frames of a fixed
-// length as fast as the machine allows, until the time is up, the app quits or the scenario
-// ends.
+// One run of the game: an engine with the game's components, the first scene, then frames
+// until the time is up, the app quits or the scenario ends. Headless (--headless, or when no
+// window can be opened) the frames have a fixed length and follow each other as fast as the
+// machine allows; in a window they take real time, paced to the display, and are drawn.
 class HeadlessApp {
 public:
     explicit HeadlessApp(Options options) : options_(std::move(options)) {}
@@ -35,6 +36,11 @@ private:
     // Deletes progress.db and its -wal/-shm files; false (and a message) when one stays.
     bool removeStore() const;
     nlohmann::json startFields() const;
+    // Opens the window and adds the window and render systems; false (and one line saying
+    // why) when there is no window to be had.
+    bool openWindow(engine::Engine& engine) const;
+    // Writes the --capture file from the frame as it stands; false (and why) when it fails.
+    bool writeCapture(engine::Engine& engine) const;
     // Runs the first frame; false when the first scene did not load.
     bool loadFirstScene(engine::Engine& engine) const;
     // Runs frames until the run ends; returns why it ended.
@@ -43,6 +49,7 @@ private:
 
     Options options_;
     std::optional<nlohmann::json> scenario_;
+    bool windowed_ = false;
 };
 
 } // namespace app

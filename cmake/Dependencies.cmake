@@ -8,6 +8,10 @@ find_package(spdlog REQUIRED)
 find_package(glm REQUIRED)
 # Bullet's CMake config sets relative include paths; its pkg-config file is sound.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# Window, GL context and input (SDL2), GL entry points (libepoxy), image files (stb).
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 if(HITCH_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

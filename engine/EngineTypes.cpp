@@ -2,12 +2,19 @@
 
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 
 void registerEngineTypes(TypeRegistry& types) {
     registerPhysicsTypes(types);
     ui::registerUiTypes(types);
+    types.add<Camera>("Camera");
+    types.add<Light>("Light");
+    types.add<MeshRenderer>("MeshRenderer");
 }
 
 } // namespace engine

@@ -4,9 +4,9 @@ namespace engine {
 
 class TypeRegistry;
 
-// Registers the components the engine itself offers to scene files (physics, the UI toolkit).
-// Whatever registers the game's components calls this first: the app, the test world and
-// the scene checker.
+// Registers the engine's own component types (physics, cameras, lights, mesh renderers, the UI
+// toolkit), so scene files can name them. The app, the test kit and the scene checker call it
+// once per registry, before the game's own.
 void registerEngineTypes(TypeRegistry& types);
 
 } // namespace engine

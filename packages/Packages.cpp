@@ -3,7 +3,9 @@
 #include "engine/loop/Engine.h"
 #include "engine/scene/TypeRegistry.h"
 #include "packages/enginesound/EngineSound.h"
+#include "packages/reflection/PlanarReflection.h"
 #include "packages/touchinput/InputSteps.h"
+#include "packages/touchinput/PlatformInput.h"
 #include "packages/touchinput/TouchInputSystem.h"
 #include "packages/wheels/WheelController.h"
 
@@ -12,9 +14,14 @@ namespace packages {
 void registerPackageTypes(engine::TypeRegistry& types) {
     types.add<enginesound::EngineSound>("EngineSound");
     types.add<wheels::WheelController>("WheelController");
+    types.add<reflection::PlanarReflection>("PlanarReflection");
 }
 
-void addPackageSystems(engine::Engine& engine) { engine.add<touchinput::TouchInputSystem>(); }
+void addPackageSystems(engine::Engine& engine) {
+    auto& touchInput = engine.add<touchinput::TouchInputSystem>();
+    // Listens to the window, when there is one (added before the packages' systems).
+    engine.add<touchinput::PlatformInput>(touchInput);
+}
 
 void addPackageSteps(engine::ScenarioRunner& runner, engine::Engine& engine) {
     touchinput::addInputSteps(runner, engine);

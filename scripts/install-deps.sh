@@ -9,6 +9,8 @@ packages=(
   libsqlite3-dev sqlite3
   nlohmann-json3-dev libspdlog-dev libfmt-dev libglm-dev
   libbullet-dev
+  # window, GL and screen capture; Xvfb and Mesa's software GL for the windowed tests
+  libsdl2-dev libepoxy-dev libstb-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )
 
 missing=()

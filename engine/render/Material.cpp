@@ -15,4 +15,15 @@ void Material::setColor(std::string_view name, glm::vec4 rgba) {
     ++changes_;
 }
 
+std::string Material::texture(std::string_view name) const {
+    const auto it = textures_.find(name);
+    return it == textures_.end() ? std::string() : it->second;
+}
+
+void Material::setTexture(std::string_view name, std::string resourcePath) {
+    if (const auto it = textures_.find(name); it != textures_.end()) it->second = std::move(resourcePath);
+    else textures_.emplace(std::string(name), std::move(resourcePath));
+    ++changes_;
+}
+
 } // namespace engine

@@ -11,8 +11,9 @@
 
 namespace engine {
 
-// A material asset: named colour properties ("_Color") shared by every object that uses it,
-// so changing one repaints all of them at once. Loaded by resource path from
+// A material asset: named colour properties ("_Color") and textures ("_MainTex", by resource
+// path under <content>/textures/) shared by every object that uses it, so changing one
+// repaints all of them at once. Loaded by resource path from
 // <content>/materials/<path>.json (docs/scenes.md); the renderer reads the colours.
 class Material : public Trackable {
 public:
@@ -26,12 +27,17 @@ public:
     bool hasColor(std::string_view name) const;
     // Sets (or adds) a colour property; components of the colour outside 0..1 are kept as given.
     void setColor(std::string_view name, glm::vec4 rgba);
+    // The resource path of the texture under name ("GROUND/Grid" for
+    // <content>/textures/GROUND/Grid.png), or empty when there is none.
+    std::string texture(std::string_view name) const;
+    void setTexture(std::string_view name, std::string resourcePath);
     // Counts every change, so a renderer can tell a material changed since it last looked.
     uint64_t changeCount() const { return changes_; }
 
 private:
     std::string path_;
     std::map<std::string, glm::vec4, std::less<>> colors_;
+    std::map<std::string, std::string, std::less<>> textures_;
     uint64_t changes_ = 0;
 };
 

@@ -64,6 +64,16 @@ std::string MaterialLibrary::read(const std::filesystem::path& file, Material& m
         if (!readColor(value, rgba)) return fmt::format("{}: colors.{}: expected [r, g, b, a] numbers", file.string(), name);
         material.setColor(name, rgba);
     }
+    // A texture that cannot be read shows at draw time (magenta and a log line), not here:
+    // the material itself is sound.
+    if (data.contains("textures")) {
+        if (!data["textures"].is_object()) return fmt::format("{}: \"textures\" must be an object", file.string());
+        for (const auto& [name, value] : data["textures"].items()) {
+            if (!value.is_string() || !safeResourcePath(value.get<std::string>()))
+                return fmt::format("{}: textures.{}: expected a resource path inside the content folder", file.string(), name);
+            material.setTexture(name, value.get<std::string>());
+        }
+    }
     return {};
 }
 

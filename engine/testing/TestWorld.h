@@ -34,7 +34,8 @@ public:
         float frameTime = 1.0f / 60.0f;
         float fixedDeltaTime = 0.02f;
         uint32_t seed = 1;
-        // Registers the component types the test's scenes name, besides the engine's own.
+        // Registers the component types the test's scenes name, beyond the engine's own
+        // (registerEngineTypes), which every world has.
         std::function<void(TypeRegistry&)> registerTypes;
     };
 

@@ -1,6 +1,8 @@
-// The real hitch executable run headless: exit statuses, the trace file, the store file, and
-// a second run reading what the first one stored. Needs the hitch target built.
+// The real hitch executable: headless runs (exit statuses, the trace file, the store file, a
+// second run reading what the first one stored) and windowed ones (no display, captures with
+// the offscreen driver and under an Xvfb the test starts). Needs the hitch target built.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -257,7 +259,7 @@ TEST_F(HeadlessAppTest, ExitStatusTellsHowTheRunEnded) {
     const std::string missing = (dir / "missing").string();
     const std::vector<Case> cases = {
         {{"--help"}, nullptr, 0, "--data-dir DIR"},
-        {{"--seconds", "0.1"}, nullptr, 0, "running headless"},
+        {{"--headless", "--capture", "frame.png"}, nullptr, 2, "--capture draws the frame in a window: leave out --headless"},
         {{"--headless", "--nope"}, nullptr, 2, "unknown option '--nope'"},
         {{"--headless", "stray"}, nullptr, 2, "unknown option 'stray'"},
         {{"--headless", "--seconds"}, nullptr, 2, "--seconds needs a value"},
@@ -289,6 +291,132 @@ TEST_F(HeadlessAppTest, ExitStatusTellsHowTheRunEnded) {
         EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
         EXPECT_NE(result.output.find(c.output), std::string::npos) << result.output;
     }
+}
+
+// The environment without any display, so SDL has nothing to find.
+std::vector<std::string> withoutDisplay() { return environmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}); }
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(HeadlessAppTest, WithoutADisplayTheGameSaysSoInOneLineAndRunsHeadless) {
+    const RunResult result = run({"--seconds", "0.1", "--data-dir", (dir / "data").string()}, withoutDisplay());
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(countOf(result.output, "\n"), 1u) << result.output;
+    EXPECT_NE(result.output.find("hitch: no display (DISPLAY and WAYLAND_DISPLAY are not set); running headless"),
+              std::string::npos)
+        << result.output;
+}
+
+TEST_F(HeadlessAppTest, HeadlessTraceIsTheSameWhereAWindowCouldOpen) {
+    const fs::path trace = dir / "trace.jsonl";
+    const std::vector<std::string> args = {"--headless", "--seconds", "2", "--data-dir", (dir / "data").string(),
+                                           "--fresh-data", "--trace", trace.string()};
+    ASSERT_EQ(run(args, withoutDisplay()).exitCode, 0);
+    const std::string noDisplay = readFile(trace);
+    std::vector<std::string> offscreen = withoutDisplay();
+    offscreen.push_back("SDL_VIDEODRIVER=offscreen");
+    ASSERT_EQ(run(args, offscreen).exitCode, 0);
+    EXPECT_EQ(readFile(trace), noDisplay);
+    EXPECT_EQ(noDisplay.find("renderer"), std::string::npos);
+}
+
+// A capture of RenderCheck at 1280 x 720 shows the red box in the middle, sky above, ground below.
+void expectRenderCheck(const fs::path& png) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << png << " is not a readable image";
+    ASSERT_EQ(width, 1280);
+    ASSERT_EQ(height, 720);
+    const auto at = [&](int x, int y) {
+        const unsigned char* p = pixels + (y * width + x) * 3;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const auto box = at(640, 370);
+    EXPECT_TRUE(box[0] > 120 && box[1] < 60 && box[2] < 60) << box[0] << " " << box[1] << " " << box[2];
+    const auto sky = at(640, 20);
+    EXPECT_TRUE(sky[2] > 200 && sky[0] < 160) << sky[0] << " " << sky[1] << " " << sky[2];
+    const auto ground = at(640, 700);
+    EXPECT_TRUE(ground[1] > ground[0] + 30 && ground[1] > ground[2] + 30) << ground[0] << " " << ground[1] << " " << ground[2];
+    stbi_image_free(pixels);
+}
+
+TEST_F(HeadlessAppTest, CaptureWithoutADisplayDrawsOffscreenAndWritesTheLastFrame) {
+    const fs::path png = dir / "frame.png";
+    const RunResult result = run({"--scene", "RenderCheck", "--capture", png.string(), "--seconds", "0.3", "--data-dir",
+                                  (dir / "data").string()},
+                                 withoutDisplay());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("captured the last frame to " + png.string()), std::string::npos) << result.output;
+    expectRenderCheck(png);
+}
+
+// An X server of the test's own on a display number it picks itself; stopped at the end.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+        auto argv = pointers(args);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (spawned != 0) {
+            pid_ = 0;
+            ::close(fds[0]);
+            return;
+        }
+        // Xvfb writes the display number once it accepts clients.
+        char number[16] = {};
+        const ssize_t got = ::read(fds[0], number, sizeof(number) - 1);
+        ::close(fds[0]);
+        if (got > 0) display_ = ":" + std::string(number, static_cast<std::size_t>(got - (number[got - 1] == '\n' ? 1 : 0)));
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+TEST_F(HeadlessAppTest, CaptureUnderXvfbOpensARealWindowWithSoftwareGl) {
+    VirtualDisplay xvfb;
+    ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
+    std::vector<std::string> env = withoutDisplay();
+    env.push_back("DISPLAY=" + xvfb.display());
+    const fs::path png = dir / "frame.png";
+    const fs::path trace = dir / "trace.jsonl";
+    const RunResult result = run({"--scene", "RenderCheck", "--capture", png.string(), "--seconds", "0.5", "--data-dir",
+                                  (dir / "data").string(), "--trace", trace.string()},
+                                 env);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    bool x11 = false;
+    for (const auto& e : traceEvents(trace))
+        if (e["kind"] == "log" && e["text"].get<std::string>().find("(x11 driver") != std::string::npos) x11 = true;
+    EXPECT_TRUE(x11) << "the renderer drew into an X11 window";
+    expectRenderCheck(png);
+}
+
+TEST_F(HeadlessAppTest, HelpListsTheKeys) {
+    const RunResult result = run({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* part : {"--capture FILE", "--fullscreen", "W A S D", "Space    brake", "F3", "Q / E", "game controller"})
+        EXPECT_NE(result.output.find(part), std::string::npos) << part;
 }
 
 } // namespace

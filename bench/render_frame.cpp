@@ -1,0 +1,92 @@
+// Windowed frames at 1280 x 720 on software GL (SDL's offscreen driver on Mesa's llvmpipe; set
+// DISPLAY and SDL_VIDEODRIVER=x11 to run under Xvfb instead), unpaced:
+//   - BM_RenderCheckFrame: whole frames of the RenderCheck scene, with frames per second and the
+//     split of each frame into logic, physics and rendering (drawing plus the swap, where a
+//     software driver does most of its work);
+//   - BM_EmptyGlFrame: the same engine and window drawing no camera, only clearing and
+//     swapping; the difference is the renderer's own cost per frame.
+// The figure to hold: 60 frames per second on two cores with software GL.
+#include "engine/EngineTypes.h"
+#include "engine/platform/WindowSystem.h"
+#include "engine/render/Presentation.h"
+#include "engine/testing/TestWorld.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds of each kind spent over the frames measured.
+struct FrameSplit {
+    double physics = 0.0;
+    double rendering = 0.0;
+    Clock::time_point mark;
+};
+
+FrameSplit split;
+
+// A pair of systems around the window and the renderer: the opening one (added before them)
+// starts the clock at a hook, the closing one (added after them) stops it, so only their work
+// at that hook falls in between: the draw at render, the swap at endFrame, and the physics
+// systems' steps from the first before-step to the last after-step.
+template <bool Opening>
+class SplitProbe : public engine::System {
+public:
+    std::string_view systemName() const override { return Opening ? "probe-open" : "probe-close"; }
+    void beforePhysicsStep(float) override {
+        if (Opening) split.mark = Clock::now();
+    }
+    void afterPhysicsStep(float) override {
+        if (!Opening) split.physics += since(split.mark);
+    }
+    void render(float) override { markOrAdd(split.rendering); }
+    void endFrame() override { markOrAdd(split.rendering); }
+
+private:
+    static double since(Clock::time_point mark) { return std::chrono::duration<double>(Clock::now() - mark).count(); }
+    static void markOrAdd(double& total) {
+        if (Opening) split.mark = Clock::now();
+        else total += since(split.mark);
+    }
+};
+
+void runFrames(benchmark::State& state, const char* scene) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::TestWorld::Options options;
+    options.contentDir = HITCH_CONTENT_DIR;
+    engine::TestWorld world(options);
+    world.engine().add<SplitProbe<true>>();
+    engine::Window::Settings settings;
+    settings.allowOffscreen = true;
+    if (const std::string why = engine::Presentation::addTo(world.engine(), settings); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    world.engine().add<SplitProbe<false>>();
+    world.engine().get<engine::WindowSystem>()->setPaced(false);
+    if (scene) world.loadScene(scene);
+    world.step(10); // shaders, meshes and caches out of the way
+    split = FrameSplit{};
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) world.engine().frame(1.0f / 60.0f);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["fps"] = frames / seconds;
+    state.counters["render_ms"] = 1000.0 * split.rendering / frames;
+    state.counters["physics_ms"] = 1000.0 * split.physics / frames;
+    state.counters["logic_ms"] = 1000.0 * (seconds - split.rendering - split.physics) / frames;
+}
+
+void BM_RenderCheckFrame(benchmark::State& state) { runFrames(state, "RenderCheck"); }
+BENCHMARK(BM_RenderCheckFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_EmptyGlFrame(benchmark::State& state) { runFrames(state, nullptr); }
+BENCHMARK(BM_EmptyGlFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+BENCHMARK_MAIN();

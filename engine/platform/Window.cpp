@@ -1,0 +1,126 @@
+#include "engine/platform/Window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+constexpr int kRequiredGlVersion = 33;
+constexpr int kDefaultRefreshRate = 60;
+
+bool offscreenChosen() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    return chosen && std::string_view(chosen) == "offscreen";
+}
+
+bool displayNamed() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"); }
+
+void requestCoreContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+int displayRefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window, &mode) != 0 || mode.refresh_rate <= 0) return kDefaultRefreshRate;
+    return mode.refresh_rate;
+}
+
+} // namespace
+
+Window::Opening Window::open(const Settings& settings) {
+    Opening opening;
+    if (!settings.videoDriver.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, settings.videoDriver.c_str());
+    } else if (!displayNamed()) {
+        if (!settings.allowOffscreen) {
+            opening.whyNot = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+            return opening;
+        }
+        // Straight to the offscreen driver, without probing for displays that are not there.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    const int initialised = SDL_InitSubSystem(kSubsystems);
+    // The driver is chosen for this window only; the next one chooses afresh.
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (initialised != 0) {
+        opening.whyNot = fmt::format("no display: {}", SDL_GetError());
+        return opening;
+    }
+    std::unique_ptr<Window> window(new Window());
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" && !settings.allowOffscreen && !offscreenChosen() && settings.videoDriver != driver) {
+        opening.whyNot = "no display (the one DISPLAY or WAYLAND_DISPLAY names cannot be reached)";
+        return opening;
+    }
+    requestCoreContext();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       std::max(1, settings.size.x), std::max(1, settings.size.y), flags);
+    if (!window->window_) {
+        opening.whyNot = fmt::format("the {} display gave no window: {}", driver, SDL_GetError());
+        return opening;
+    }
+    window->context_ = SDL_GL_CreateContext(window->window_);
+    if (!window->context_) {
+        opening.whyNot = fmt::format("no OpenGL 3.3 core context on the {} display: {}", driver, SDL_GetError());
+        return opening;
+    }
+    if (const int version = epoxy_gl_version(); version < kRequiredGlVersion) {
+        opening.whyNot = fmt::format("OpenGL {}.{} only, 3.3 is needed", version / 10, version % 10);
+        return opening;
+    }
+    // The offscreen driver says yes to vsync but has no display to wait for.
+    window->vsync_ = driver != "offscreen" && SDL_GL_SetSwapInterval(1) == 0;
+    window->refreshRate_ = displayRefreshRate(window->window_);
+    opening.window = std::move(window);
+    return opening;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(kSubsystems);
+}
+
+glm::ivec2 Window::drawableSize() const {
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    return {std::max(1, width), std::max(1, height)};
+}
+
+std::string Window::driver() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "";
+}
+
+std::string Window::glDescription() const {
+    const auto text = [](GLenum name) {
+        const GLubyte* value = glGetString(name);
+        return value ? std::string(reinterpret_cast<const char*>(value)) : std::string("?");
+    };
+    return fmt::format("OpenGL {}, {}", text(GL_VERSION), text(GL_RENDERER));
+}
+
+void Window::swap() {
+    const auto start = std::chrono::steady_clock::now();
+    SDL_GL_SwapWindow(window_);
+    lastSwapSeconds_ = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Window::resize(glm::ivec2 size) { SDL_SetWindowSize(window_, std::max(1, size.x), std::max(1, size.y)); }
+
+} // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+// The game's window with its OpenGL 3.3 core context (SDL2, the entry points through libepoxy).
+// While it exists, its context is the current one on the main thread.
+class Window {
+public:
+    struct Settings {
+        std::string title = "Hitch";
+        glm::ivec2 size{1280, 720};
+        bool fullscreen = false;
+        // Accept SDL's offscreen video driver, which it falls back to when there is no display
+        // (screen captures, tests). Without it, no display means no window. Choosing the
+        // driver with SDL_VIDEODRIVER=offscreen is always accepted.
+        bool allowOffscreen = false;
+        // SDL's video driver to use ("offscreen" in tests); empty: SDL's own choice.
+        std::string videoDriver;
+    };
+
+    // What open() gives: a window, or why there is none (one line).
+    struct Opening {
+        std::unique_ptr<Window> window;
+        std::string whyNot;
+    };
+
+    // Opens the window and its context; refuses when there is no display, no OpenGL 3.3
+    // core context or the driver fails.
+    static Opening open(const Settings& settings);
+
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* handle() const { return window_; }
+    // The drawable area in pixels, each side at least 1 (a minimised window keeps a size).
+    glm::ivec2 drawableSize() const;
+    // True when swapping buffers waits for the display, so frames are paced by it.
+    bool vsync() const { return vsync_; }
+    // The display's refresh rate (60 when it does not say).
+    int refreshRate() const { return refreshRate_; }
+    // SDL's video driver ("x11", "wayland", "offscreen").
+    std::string driver() const;
+    // "4.5 (Core Profile) Mesa ..., llvmpipe": for the log.
+    std::string glDescription() const;
+
+    // Shows the frame drawn into the back buffer.
+    void swap();
+    // Seconds the last swap took (with a software driver, most of the drawing happens there).
+    float lastSwapSeconds() const { return lastSwapSeconds_; }
+    // Changes the window's size (tests; players drag the border).
+    void resize(glm::ivec2 size);
+
+private:
+    Window() = default;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool vsync_ = false;
+    int refreshRate_ = 60;
+    float lastSwapSeconds_ = 0.0f;
+};
+
+} // namespace engine

@@ -1,0 +1,17 @@
+#include "engine/render/Presentation.h"
+
+#include "engine/loop/Engine.h"
+#include "engine/platform/WindowSystem.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+std::string Presentation::addTo(Engine& engine, const Window::Settings& settings) {
+    Window::Opening opening = Window::open(settings);
+    if (!opening.window) return opening.whyNot;
+    auto& window = engine.add<WindowSystem>(std::move(opening.window));
+    engine.add<RenderSystem>(window.window(), engine.config().contentDir);
+    return {};
+}
+
+} // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/platform/Window.h"
+
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+// What a run needs to be seen: opens the window and adds the WindowSystem and the
+// RenderSystem (reading meshes and textures from the engine's content folder) to the engine,
+// before any system that listens to the window. The app, the tests and the benchmarks all go
+// through here.
+class Presentation {
+public:
+    // Empty when the window is open and the systems are added; otherwise why not (one line),
+    // and the engine is left as it was.
+    static std::string addTo(Engine& engine, const Window::Settings& settings);
+};
+
+} // namespace engine

@@ -1,0 +1,239 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/CameraHook.h"
+#include "engine/render/FrameTimeOverlay.h"
+#include "engine/render/GlMesh.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/GlRenderTarget.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/ShaderSources.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/WindowSystem.h"
+#include "engine/scene/SceneObject.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTextureUnit = 0;
+constexpr int kProjectedUnit = 1;
+constexpr const char* kMainTexture = "_MainTex";
+constexpr const char* kColor = "_Color";
+
+// The camera's rect in pixels: x, y, width, height, clipped to the screen.
+glm::ivec4 pixelRect(const glm::vec4& rect, glm::ivec2 screen) {
+    const glm::vec2 size(screen);
+    const glm::vec2 min = glm::clamp(glm::vec2(rect.x, rect.y), 0.0f, 1.0f) * size;
+    const glm::vec2 max = glm::clamp(glm::vec2(rect.x + rect.z, rect.y + rect.w), 0.0f, 1.0f) * size;
+    const glm::ivec2 from(std::lround(min.x), std::lround(min.y));
+    const glm::ivec2 to(std::lround(max.x), std::lround(max.y));
+    return {from, to - from};
+}
+
+void clearFor(const RenderSystem::View& view) {
+    if (view.clear == CameraClearFlags::Nothing) return;
+    glDepthMask(GL_TRUE);
+    GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+    if (view.clear == CameraClearFlags::SolidColor) {
+        glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    glClear(bits);
+}
+
+} // namespace
+
+RenderSystem::RenderSystem(Window& window, std::filesystem::path contentDir)
+    : window_(window), meshes_(contentDir), textures_(contentDir) {}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::start() {
+    lit_ = std::make_unique<GlProgram>(ShaderSources::litVertex(), ShaderSources::litFragment());
+    overlay_ = std::make_unique<FrameTimeOverlay>();
+    if (auto* window = Engine::current().get<WindowSystem>()) window->addListener(*this);
+    Log::info("renderer: {} ({} driver{})", window_.glDescription(), window_.driver(), window_.vsync() ? ", vsync" : "");
+}
+
+void RenderSystem::shutdown() {
+    if (auto* window = Engine::current().get<WindowSystem>()) window->removeListener(*this);
+    glMeshes_.clear();
+    textures_.clear();
+    overlay_.reset();
+    lit_.reset();
+    hooks_.clear();
+}
+
+void RenderSystem::render(float) {
+    const Clock::time_point start = Clock::now();
+    const float frameSeconds = lastFrame_ == Clock::time_point{} ? 0.0f : std::chrono::duration<float>(start - lastFrame_).count();
+    lastFrame_ = start;
+    // The swap of the last frame belongs to its drawing: a software driver does most of it there.
+    overlay_->addFrame(frameSeconds, lastRenderSeconds_);
+    drawFrame();
+    lastRenderSeconds_ = std::chrono::duration<float>(Clock::now() - start).count() + window_.lastSwapSeconds();
+}
+
+void RenderSystem::keyChanged(KeyCode key, bool down) {
+    if (key == KeyCode::F3 && down) frameTimeShown_ = !frameTimeShown_;
+}
+
+void RenderSystem::drawFrame() {
+    const glm::ivec2 screen = window_.drawableSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screen.x, screen.y);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const Camera* camera : Camera::allCameras()) drawCamera(*camera, screen);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, screen.x, screen.y);
+    if (frameTimeShown_) overlay_->draw(screen);
+}
+
+void RenderSystem::drawCamera(const Camera& camera, glm::ivec2 screen) {
+    const glm::ivec4 area = pixelRect(camera.rect, screen);
+    if (area.z <= 0 || area.w <= 0) return;
+    View view;
+    view.view = camera.viewMatrix();
+    view.projection = camera.projectionMatrix(static_cast<float>(area.z) / static_cast<float>(area.w));
+    view.cullingMask = camera.cullingMask;
+    view.background = camera.backgroundColor;
+    view.clear = camera.clearFlags;
+    // A copy: a hook may remove itself while it is told.
+    for (CameraHook* hook : std::vector<CameraHook*>(hooks_)) hook->beforeCameraRenders(camera, view, *this);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(area.x, area.y, area.z, area.w);
+    glScissor(area.x, area.y, area.z, area.w);
+    glEnable(GL_SCISSOR_TEST);
+    drawView(view);
+}
+
+void RenderSystem::renderToTexture(RenderTexture& target, const View& view) {
+    if (!target.target_) target.target_ = std::make_unique<GlRenderTarget>(target.size());
+    target.target_->bind();
+    glDisable(GL_SCISSOR_TEST);
+    drawView(view);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderSystem::drawView(const View& view) {
+    clearFor(view);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Surfaces are drawn from both sides: planes are seen from below, and mirrored views turn
+    // every triangle's winding around.
+    glDisable(GL_CULL_FACE);
+    lit_->use();
+    lit_->set("uViewProjection", view.projection * view.view);
+    lit_->set("uClipPlane", view.clipPlane);
+    lit_->set("uTexture", kTextureUnit);
+    lit_->set("uProjectedTexture", kProjectedUnit);
+    setLights();
+    for (MeshRenderer* renderer : MeshRenderer::allRenderers()) {
+        if (renderer == view.skip || !Camera::layerInMask(view.cullingMask, renderer->sceneObject().layer())) continue;
+        drawRenderer(*renderer);
+    }
+    glBindVertexArray(0);
+}
+
+void RenderSystem::setLights() {
+    std::array<glm::vec3, ShaderSources::kMaxLights> directions{};
+    std::array<glm::vec3, ShaderSources::kMaxLights> colors{};
+    int count = 0;
+    const std::vector<Light*> lights = Light::allLights();
+    for (const Light* light : lights) {
+        if (count == ShaderSources::kMaxLights) break;
+        directions[static_cast<std::size_t>(count)] = light->direction();
+        colors[static_cast<std::size_t>(count)] = glm::vec3(light->color) * light->intensity;
+        ++count;
+    }
+    if (lights.size() > ShaderSources::kMaxLights && !lightsReported_) {
+        Log::warning("{} lights are on; the renderer draws the first {}", lights.size(), ShaderSources::kMaxLights);
+        lightsReported_ = true;
+    }
+    lit_->set("uLightCount", count);
+    lit_->set("uLightDirection", directions.data(), count);
+    lit_->set("uLightColor", colors.data(), count);
+    lit_->set("uSkyAmbient", kSkyAmbient);
+    lit_->set("uGroundAmbient", kGroundAmbient);
+}
+
+RenderSystem::Surface RenderSystem::surfaceOf(const MeshRenderer& renderer) {
+    Surface surface;
+    const Mesh* mesh = meshes_.find(renderer.mesh);
+    if (!mesh) surface.standInReason = "mesh '" + renderer.mesh + "' is missing";
+    surface.mesh = uploaded(mesh ? *mesh : *meshes_.find("Box"));
+    const Material* material = renderer.material.get();
+    if (!material) {
+        if (surface.standInReason.empty()) surface.standInReason = "it has no material";
+        return surface;
+    }
+    surface.color = material->color(kColor);
+    if (const std::string texture = material->texture(kMainTexture); !texture.empty()) {
+        surface.texture = textures_.find(texture);
+        if (!surface.texture && surface.standInReason.empty())
+            surface.standInReason = "texture '" + texture + "' of material '" + material->path() + "' cannot be read";
+    }
+    return surface;
+}
+
+void RenderSystem::drawRenderer(MeshRenderer& renderer) {
+    const glm::mat4 model = renderer.transform().localToWorldMatrix();
+    const glm::mat3 linear(model);
+    // A scale of zero squashes the object flat out of sight; its normals have no inverse.
+    if (std::fabs(glm::determinant(linear)) < 1e-12f) return;
+    const Surface surface = surfaceOf(renderer);
+    const bool standIn = !surface.standInReason.empty();
+    if (standIn && !renderer.drawsStandIn)
+        Log::error("MeshRenderer on '{}' draws in magenta: {}", renderer.sceneObject().path(), surface.standInReason);
+    renderer.drawsStandIn = standIn;
+
+    lit_->set("uModel", model);
+    lit_->set("uNormalMatrix", glm::inverseTranspose(linear));
+    lit_->set("uColor", standIn ? kStandInColor : surface.color);
+    lit_->set("uLit", standIn ? 0 : 1);
+    lit_->set("uTextured", !standIn && surface.texture ? 1 : 0);
+    if (!standIn && surface.texture) surface.texture->bind(kTextureUnit);
+    const MeshRenderer::ProjectedTexture& projected = renderer.projectedTexture();
+    const bool projects = !standIn && projected.texture && projected.texture->target_;
+    lit_->set("uProjected", projects ? 1 : 0);
+    if (projects) {
+        projected.texture->target_->color().bind(kProjectedUnit);
+        lit_->set("uTextureFromWorld", projected.textureFromWorld);
+        lit_->set("uProjectedStrength", std::clamp(projected.strength, 0.0f, 1.0f));
+    }
+    surface.mesh->draw();
+}
+
+const GlMesh* RenderSystem::uploaded(const Mesh& mesh) {
+    auto& slot = glMeshes_[&mesh];
+    if (!slot) slot = std::make_unique<GlMesh>(mesh);
+    return slot.get();
+}
+
+ScreenCapture RenderSystem::captureFrame() {
+    drawFrame();
+    glFinish();
+    return ScreenCapture::read(window_.drawableSize());
+}
+
+std::string RenderSystem::capture(const std::filesystem::path& file) { return captureFrame().writePng(file); }
+
+void RenderSystem::addCameraHook(CameraHook& hook) { hooks_.push_back(&hook); }
+
+void RenderSystem::removeCameraHook(CameraHook& hook) { hooks_.erase(std::remove(hooks_.begin(), hooks_.end(), &hook), hooks_.end()); }
+
+} // namespace engine

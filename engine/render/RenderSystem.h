@@ -1,0 +1,111 @@
+#pragma once
+
+#include "engine/input/InputListener.h"
+#include "engine/loop/System.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/TextureLibrary.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class CameraHook;
+class FrameTimeOverlay;
+class GlMesh;
+class GlProgram;
+class GlTexture;
+class MeshRenderer;
+class RenderTexture;
+class Window;
+
+// The OpenGL renderer, a small forward one: at frame step 7 every active and enabled camera,
+// in depth order, draws the active and enabled mesh renderers on its layers into its rect of
+// the window, lit by the directional lights and a sky-and-ground ambient term. Hooks
+// (reflections) are told before each camera draws. F3 shows the frame-time readout.
+// Headless runs have no RenderSystem at all: the components are plain data without it.
+class RenderSystem : public System, public InputListener {
+public:
+    // Everything a view of the world needs to be drawn.
+    struct View {
+        glm::mat4 view{1.0f};
+        glm::mat4 projection{1.0f};
+        // Only what lies on the positive side (dot(plane, (p, 1)) >= 0) is drawn.
+        glm::vec4 clipPlane{0.0f, 0.0f, 0.0f, 1.0f};
+        int32_t cullingMask = -1;
+        glm::vec4 background{0.0f, 0.0f, 0.0f, 1.0f};
+        CameraClearFlags clear = CameraClearFlags::SolidColor;
+        // A renderer left out of this view (the mirror in its own reflection).
+        const MeshRenderer* skip = nullptr;
+    };
+
+    static constexpr glm::vec3 kSkyAmbient{0.42f, 0.45f, 0.50f};
+    static constexpr glm::vec3 kGroundAmbient{0.22f, 0.20f, 0.18f};
+    static constexpr glm::vec4 kStandInColor{1.0f, 0.0f, 1.0f, 1.0f};
+
+    // Draws into window with its context; reads meshes and textures from contentDir.
+    RenderSystem(Window& window, std::filesystem::path contentDir);
+    ~RenderSystem() override;
+
+    std::string_view systemName() const override { return "render"; }
+    void start() override;
+    void shutdown() override;
+    void render(float interpolation) override;
+    void keyChanged(KeyCode key, bool down) override;
+
+    // Draws the frame again as the world stands now and reads it back.
+    ScreenCapture captureFrame();
+    // The same, written to a PNG file; returns what went wrong, or empty.
+    std::string capture(const std::filesystem::path& file);
+
+    void addCameraHook(CameraHook& hook);
+    void removeCameraHook(CameraHook& hook);
+    // Draws the world as view sees it into target (a hook's work).
+    void renderToTexture(RenderTexture& target, const View& view);
+
+    void showFrameTime(bool shown) { frameTimeShown_ = shown; }
+    bool frameTimeShown() const { return frameTimeShown_; }
+    // Seconds the last frame's drawing took, the window's swap included.
+    float lastRenderSeconds() const { return lastRenderSeconds_; }
+
+private:
+    // What a renderer is drawn with this time.
+    struct Surface {
+        const GlMesh* mesh = nullptr;
+        glm::vec4 color{1.0f};
+        const GlTexture* texture = nullptr;
+        // Why the magenta stand-in is drawn, or empty.
+        std::string standInReason;
+    };
+
+    void drawFrame();
+    void drawCamera(const Camera& camera, glm::ivec2 screen);
+    void drawView(const View& view);
+    void drawRenderer(MeshRenderer& renderer);
+    Surface surfaceOf(const MeshRenderer& renderer);
+    const GlMesh* uploaded(const Mesh& mesh);
+    void setLights();
+
+    Window& window_;
+    MeshLibrary meshes_;
+    TextureLibrary textures_;
+    std::map<const Mesh*, std::unique_ptr<GlMesh>> glMeshes_;
+    std::unique_ptr<GlProgram> lit_;
+    std::unique_ptr<FrameTimeOverlay> overlay_;
+    std::vector<CameraHook*> hooks_;
+    bool frameTimeShown_ = false;
+    bool lightsReported_ = false;
+    float lastRenderSeconds_ = 0.0f;
+    std::chrono::steady_clock::time_point lastFrame_{};
+};
+
+} // namespace engine

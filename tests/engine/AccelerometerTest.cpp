@@ -1,0 +1,75 @@
+// The accelerometer's keyboard tilt, held readings and the scenario verb.
+#include "engine/input/Accelerometer.h"
+#include "engine/input/AccelerometerSteps.h"
+#include "engine/testing/ScenarioRunner.h"
+#include "engine/testing/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+
+class AccelerometerTest : public ::testing::Test {
+protected:
+    TestWorld world;
+    Accelerometer& accelerometer = world.engine().add<Accelerometer>();
+};
+
+TEST(AccelerometerAbsentTest, ReadsTheUprightPhoneWithoutAnEngineOrASystem) {
+    EXPECT_EQ(Accelerometer::current(), Accelerometer::kUpright);
+    TestWorld bare;
+    bare.step();
+    EXPECT_EQ(Accelerometer::current(), Accelerometer::kUpright);
+}
+
+TEST_F(AccelerometerTest, TiltKeysTurnThePhoneAtItsRateUpToTheLimitAndBackWhenLetGo) {
+    accelerometer.keyChanged(KeyCode::E, true);
+    world.stepSeconds(0.25f); // 90 degrees a second
+    EXPECT_NEAR(accelerometer.tiltDegrees(), 22.5f, 0.01f);
+    world.stepSeconds(1.0f);
+    EXPECT_FLOAT_EQ(accelerometer.tiltDegrees(), Accelerometer::kMaximumTiltDegrees);
+    const glm::vec3 tilted = Accelerometer::current();
+    EXPECT_NEAR(tilted.x, std::sin(glm::radians(45.0f)), 1e-5f); // turned clockwise: x grows
+    EXPECT_NEAR(tilted.y, -std::cos(glm::radians(45.0f)), 1e-5f);
+    accelerometer.keyChanged(KeyCode::E, false);
+    accelerometer.keyChanged(KeyCode::Q, true);
+    world.stepSeconds(1.0f);
+    EXPECT_FLOAT_EQ(accelerometer.tiltDegrees(), -Accelerometer::kMaximumTiltDegrees);
+    world.engine().setApplicationPaused(true); // the background lets go of the keys
+    world.stepSeconds(0.5f);
+    EXPECT_FLOAT_EQ(accelerometer.tiltDegrees(), 0.0f);
+}
+
+TEST_F(AccelerometerTest, AHeldReadingWinsUntilReleasedAndNonFiniteOnesAreRefused) {
+    EXPECT_TRUE(accelerometer.hold({0.5f, -0.8f, 0.1f}));
+    EXPECT_EQ(Accelerometer::current(), glm::vec3(0.5f, -0.8f, 0.1f));
+    EXPECT_FALSE(accelerometer.hold({std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f}));
+    EXPECT_EQ(Accelerometer::current(), glm::vec3(0.5f, -0.8f, 0.1f));
+    accelerometer.release();
+    EXPECT_EQ(Accelerometer::current(), Accelerometer::kUpright);
+}
+
+TEST_F(AccelerometerTest, ScenarioVerbHoldsAndLetsGoAndRefusesMalformedReadings) {
+    ScenarioRunner hold(world.engine());
+    addAccelerometerSteps(hold);
+    ASSERT_TRUE(hold.load(nlohmann::json::parse(R"({"steps": [{"accelerometer": [1, 0, 0]}, {"wait": 0.1}]})")));
+    hold.advance();
+    EXPECT_EQ(Accelerometer::current(), glm::vec3(1, 0, 0));
+    ScenarioRunner release(world.engine());
+    addAccelerometerSteps(release);
+    ASSERT_TRUE(release.load(nlohmann::json::parse(R"({"steps": [{"accelerometer": null}]})")));
+    release.advance();
+    EXPECT_EQ(Accelerometer::current(), Accelerometer::kUpright);
+    for (const char* bad : {R"([1, 0])", R"("tilted")", R"([1, 0, "x"])"}) {
+        ScenarioRunner malformed(world.engine());
+        addAccelerometerSteps(malformed);
+        EXPECT_FALSE(malformed.load(nlohmann::json::parse(std::string(R"({"steps": [{"accelerometer": )") + bad + "}]}"))) << bad;
+        EXPECT_NE(malformed.describeFailure().find("takes [x, y, z]"), std::string::npos) << malformed.describeFailure();
+    }
+}
+
+} // namespace
+} // namespace engine

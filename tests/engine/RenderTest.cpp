@@ -1,0 +1,285 @@
+// The renderer in a real window (SDL's offscreen driver on Mesa's software GL): captures of
+// small scenes checked by pixel regions and colours, the magenta stand-ins, camera order and
+// rects, and the window staying alive when minimised or shrunk to one pixel.
+#include "engine/core/Time.h"
+#include "engine/input/InputListener.h"
+#include "engine/platform/WindowSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Presentation.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Resources.h"
+#include "engine/testing/TestWorld.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr glm::ivec2 kScreen{640, 360};
+
+bool reddish(glm::u8vec4 p) { return p.r > 120 && p.g < 60 && p.b < 60; }
+bool bluish(glm::u8vec4 p) { return p.b > 120 && p.r < 80 && p.g < 100; }
+bool magenta(glm::u8vec4 p) { return p.r == 255 && p.g == 0 && p.b == 255; }
+
+class RenderTest : public ::testing::Test {
+protected:
+    RenderTest() {
+        Window::Settings settings;
+        settings.size = kScreen;
+        settings.videoDriver = "offscreen";
+        whyNoWindow = Presentation::addTo(world.engine(), settings);
+    }
+
+    void SetUp() override { ASSERT_EQ(whyNoWindow, "") << "the offscreen window did not open"; }
+
+    RenderSystem& renderer() { return *world.engine().get<RenderSystem>(); }
+    WindowSystem& window() { return *world.engine().get<WindowSystem>(); }
+
+    // Where a world point lands in a capture (x right, y down from the top left).
+    static glm::ivec2 onScreen(glm::vec3 point, const Camera& camera, glm::ivec2 screen) {
+        const float aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
+        const glm::vec4 clip = camera.projectionMatrix(aspect) * camera.viewMatrix() * glm::vec4(point, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(screen.x)),
+                static_cast<int>((0.5f - ndc.y * 0.5f) * static_cast<float>(screen.y))};
+    }
+
+    // Pixels in the square of half-side radius around centre that pass the test.
+    static int countAround(const ScreenCapture& capture, glm::ivec2 centre, int radius, bool (*test)(glm::u8vec4)) {
+        int count = 0;
+        for (int y = centre.y - radius; y <= centre.y + radius; ++y)
+            for (int x = centre.x - radius; x <= centre.x + radius; ++x)
+                if (x >= 0 && y >= 0 && x < capture.size.x && y < capture.size.y && test(capture.pixel(x, y))) ++count;
+        return count;
+    }
+
+    void sendWindowEvent(SDL_WindowEventID id) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(id);
+        event.window.windowID = SDL_GetWindowID(window().window().handle());
+        window().handle(event);
+    }
+
+    std::size_t logLinesContaining(const std::string& text) {
+        std::size_t n = 0;
+        for (const auto& line : world.trace("log"))
+            if (line.value("text", std::string()).find(text) != std::string::npos) ++n;
+        return n;
+    }
+
+    static TestWorld::Options options() {
+        TestWorld::Options o;
+        o.contentDir = HITCH_CONTENT_DIR;
+        return o;
+    }
+
+    TestWorld world{options()};
+    std::string whyNoWindow;
+};
+
+TEST_F(RenderTest, WindowOpensWithAGl33ContextOfTheAskedSize) {
+    EXPECT_EQ(window().window().drawableSize(), kScreen);
+    EXPECT_NE(window().window().glDescription().find("OpenGL"), std::string::npos);
+}
+
+TEST_F(RenderTest, RenderCheckShowsTheRedBoxWhereTheCameraLooksOnGroundUnderSky) {
+    world.loadScene("RenderCheck");
+    world.step(2);
+    const ScreenCapture capture = renderer().captureFrame();
+    ASSERT_EQ(capture.size, kScreen);
+    const Camera& camera = *world.engine().findFirst<Camera>();
+    const glm::ivec2 box = onScreen({0.0f, 0.5f, 0.0f}, camera, kScreen);
+    // The box is about 70 pixels across here: its middle is all red, and so is most of it.
+    EXPECT_EQ(countAround(capture, box, 10, reddish), 21 * 21);
+    EXPECT_GT(countAround(capture, box, 30, reddish), 30 * 30);
+    // Nothing red far from it: the box is where the camera should see it, nowhere else.
+    EXPECT_EQ(countAround(capture, box + glm::ivec2(200, 0), 30, reddish), 0);
+    EXPECT_EQ(countAround(capture, box - glm::ivec2(200, 0), 30, reddish), 0);
+    const glm::u8vec4 sky = capture.pixel(kScreen.x / 2, 5);
+    EXPECT_NEAR(sky.r, 0.55 * 255, 2);
+    EXPECT_NEAR(sky.b, 0.90 * 255, 2);
+    const glm::u8vec4 ground = capture.pixel(kScreen.x / 2, kScreen.y - 5);
+    EXPECT_GT(ground.g, ground.r + 30);
+    EXPECT_GT(ground.g, ground.b + 30);
+    // Lit from above: the top face is brighter than the box's sides.
+    const glm::u8vec4 top = capture.pixel(onScreen({0.0f, 0.99f, 0.0f}, camera, kScreen).x,
+                                          onScreen({0.0f, 0.99f, 0.0f}, camera, kScreen).y);
+    const glm::u8vec4 side = capture.pixel(box.x, box.y + 15);
+    EXPECT_GT(top.r, side.r + 20);
+}
+
+TEST_F(RenderTest, CaptureFileHoldsTheFramePixels) {
+    world.loadScene("RenderCheck");
+    const ScreenCapture capture = renderer().captureFrame();
+    const auto file = world.dataDir() / "frame.png";
+    ASSERT_EQ(capture.writePng(file), "");
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(glm::ivec2(width, height), kScreen);
+    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + width * height * 4), capture.rgba);
+    stbi_image_free(pixels);
+    EXPECT_NE(renderer().capture(world.dataDir() / "no-such-folder" / "frame.png"), "");
+}
+
+TEST_F(RenderTest, MaterialColourChangeShowsInTheNextCapture) {
+    world.loadScene("RenderCheck");
+    const Camera& camera = *world.engine().findFirst<Camera>();
+    const glm::ivec2 box = onScreen({0.0f, 0.5f, 0.0f}, camera, kScreen);
+    ASSERT_TRUE(reddish(renderer().captureFrame().pixel(box.x, box.y)));
+    world.engine().resources().materials().load("RENDERCHECK/Box")->setColor("_Color", {0.1f, 0.2f, 0.9f, 1.0f});
+    world.step();
+    EXPECT_TRUE(bluish(renderer().captureFrame().pixel(box.x, box.y)));
+}
+
+TEST_F(RenderTest, TexturedMaterialShowsBothColoursOfItsTexture) {
+    world.sceneFromJson(R"({"objects": [
+        {"name": "Camera", "transform": {"position": [0, 0, -1.2]}, "components": [{"type": "Camera"}]},
+        {"name": "Lamp", "components": [{"type": "Light", "fields": {"color": [1, 1, 1, 1]}}]},
+        {"name": "Card", "transform": {"rotation": [-90, 0, 0]},
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane", "material": "RENDERCHECK/Checker"}}]}]})");
+    const ScreenCapture capture = renderer().captureFrame();
+    const glm::ivec2 centre = kScreen / 2;
+    // Four squares of the checker meet in the middle: light ones and blue ones around it.
+    EXPECT_GT(countAround(capture, centre, 60, bluish), 200);
+    EXPECT_GT(countAround(capture, centre, 60, [](glm::u8vec4 p) { return p.r > 100 && p.g > 100 && p.b > 100; }), 200);
+    EXPECT_EQ(countAround(capture, centre, 60, magenta), 0);
+}
+
+struct StandInCase {
+    const char* name;
+    const char* fields;
+    const char* logged;
+};
+
+class StandInTest : public RenderTest, public ::testing::WithParamInterface<StandInCase> {};
+
+TEST_P(StandInTest, DrawsMagentaAndSaysSoOnce) {
+    const StandInCase& c = GetParam();
+    world.sceneFromJson(std::string(R"({"objects": [
+        {"name": "Camera", "transform": {"position": [0, 0, -3]}, "components": [{"type": "Camera"}]},
+        {"name": "Thing", "components": [{"type": "MeshRenderer", "fields": )") + c.fields + "}]}]}");
+    world.step(5);
+    const ScreenCapture capture = renderer().captureFrame();
+    EXPECT_TRUE(magenta(capture.pixel(kScreen.x / 2, kScreen.y / 2)));
+    EXPECT_EQ(logLinesContaining("MeshRenderer on 'Thing' draws in magenta: " + std::string(c.logged)), 1u);
+    EXPECT_TRUE(world.engine().findFirst<MeshRenderer>()->drawsStandIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MissingParts, StandInTest,
+    ::testing::Values(StandInCase{"NoMaterial", R"({"mesh": "Box"})", "it has no material"},
+                      StandInCase{"UnreadableTexture", R"({"mesh": "Box", "material": "RENDERCHECK/MissingTexture"})",
+                                  "texture 'RENDERCHECK/NoSuchTexture' of material 'RENDERCHECK/MissingTexture' cannot be read"},
+                      StandInCase{"MissingMesh", R"({"mesh": "SHAPES/NoSuchMesh", "material": "RENDERCHECK/Box"})",
+                                  "mesh 'SHAPES/NoSuchMesh' is missing"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(RenderTest, EnabledCamerasDrawInDepthOrderIntoTheirRects) {
+    Scene& scene = world.sceneFromJson(R"({"objects": [
+        {"name": "Back", "components": [{"type": "Camera", "fields": {"depth": 0, "backgroundColor": [1, 0, 0, 1]}}]},
+        {"name": "Front", "components": [{"type": "Camera", "fields": {"depth": 1, "rect": [0.5, 0, 0.5, 1],
+                                                                       "backgroundColor": [0, 0, 1, 1]}}]},
+        {"name": "Under", "components": [{"type": "Camera", "fields": {"depth": -1, "backgroundColor": [0, 1, 0, 1]}}]}]})");
+    ScreenCapture capture = renderer().captureFrame();
+    // "Under" drew first and "Back" cleared over it; "Front" drew last into the right half.
+    EXPECT_EQ(capture.pixel(10, 10), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(capture.pixel(kScreen.x - 10, 10), glm::u8vec4(0, 0, 255, 255));
+    scene.find("Front")->getComponent<Camera>()->enabled(false);
+    capture = renderer().captureFrame();
+    EXPECT_EQ(capture.pixel(kScreen.x - 10, 10), glm::u8vec4(255, 0, 0, 255));
+}
+
+TEST_F(RenderTest, MinimisingOrLosingFocusPausesTheAppAndComingBackResumesIt) {
+    world.loadScene("RenderCheck");
+    sendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(world.engine().applicationPaused());
+    const int64_t frames = Time::frameCount();
+    world.step(3);
+    EXPECT_EQ(Time::frameCount(), frames + 3);
+    sendWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(world.engine().applicationPaused());
+    sendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(world.engine().applicationPaused());
+    sendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(world.engine().applicationPaused());
+    EXPECT_EQ(world.trace("app_pause").size(), 4u);
+}
+
+TEST_F(RenderTest, AWindowOfOnePixelKeepsRunningAndDrawing) {
+    world.loadScene("RenderCheck");
+    window().window().resize({1, 1});
+    sendWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    world.step(3);
+    const ScreenCapture capture = renderer().captureFrame();
+    EXPECT_GE(capture.size.x, 1);
+    EXPECT_EQ(capture.rgba.size(), static_cast<std::size_t>(capture.size.x * capture.size.y * 4));
+    window().window().resize(kScreen);
+    world.step();
+    EXPECT_EQ(renderer().captureFrame().size, window().window().drawableSize());
+}
+
+// Records what the window reports.
+struct Recorder : InputListener {
+    std::vector<std::string> heard;
+    void keyChanged(KeyCode key, bool down) override { heard.push_back(fmt::format("key {} {}", codeOf(key), down)); }
+    void pointerDown(int32_t id, glm::vec2 at) override { heard.push_back(fmt::format("down {} {} {}", id, at.x, at.y)); }
+    void pointerUp(int32_t id) override { heard.push_back(fmt::format("up {}", id)); }
+    void pointerCanceled(int32_t id) override { heard.push_back(fmt::format("canceled {}", id)); }
+};
+
+TEST_F(RenderTest, PlatformEventsReachListenersInTheEnginesTerms) {
+    Recorder recorder;
+    window().addListener(recorder);
+    const auto key = [&](SDL_Keycode code, bool down, bool repeat = false) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = code;
+        e.key.repeat = repeat ? 1 : 0;
+        window().handle(e);
+    };
+    const auto mouse = [&](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        window().handle(e);
+    };
+    key(SDLK_LEFT, true);
+    key(SDLK_LEFT, true, true); // a held key's repeats are not new presses
+    key(SDLK_LEFT, false);
+    key(SDLK_SPACE, true);
+    key(SDLK_F3, true);
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 60); // y counts down from the top; ours counts up
+    sendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    window().removeListener(recorder);
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"key 276 true", "key 276 false", "key 32 true", "key 284 true",
+                                                        "down 0 100 300", "canceled 0"}));
+    // F3 went to the renderer too: the frame-time readout is on.
+    EXPECT_TRUE(renderer().frameTimeShown());
+}
+
+TEST_F(RenderTest, FrameTimeReadoutDrawsBarsInTheBottomLeftCorner) {
+    world.loadScene("RenderCheck");
+    renderer().showFrameTime(true);
+    world.step(10);
+    const ScreenCapture capture = renderer().captureFrame();
+    // The black panel behind the bars, and the white 1/60 s line across it, 8 + 66.7 pixels up.
+    const auto white = [](glm::u8vec4 p) { return p == glm::u8vec4(255, 255, 255, 255); };
+    EXPECT_GE(countAround(capture, {300, kScreen.y - 75}, 2, white), 5);
+    EXPECT_EQ(capture.pixel(7, kScreen.y - 8), glm::u8vec4(0, 0, 0, 255));
+}
+
+} // namespace
+} // namespace engine
