@@ -34,12 +34,6 @@ constexpr float kSmallestVolume = 1e-9f;
 int filterGroup(int32_t layer) { return static_cast<int>(1u << static_cast<uint32_t>(layer)); }
 int filterMask(const PhysicsConfig& config, int32_t layer) { return static_cast<int>(config.collisionMask(layer)); }
 
-struct Part {
-    Collider* collider;
-    btTransform local; // in the object's frame
-    float volume;
-};
-
 // The pose of a collider's shape in the frame of the object at (position, rotation).
 btTransform localPose(glm::vec3 position, glm::quat rotation, glm::vec3 shapePosition, glm::quat shapeRotation) {
     const glm::quat inverse = glm::inverse(rotation);
@@ -62,6 +56,12 @@ float smallestExtent(const btCollisionShape& shape) {
 
 float BodyBuilder::damping(float drag) { return 1.0f - std::exp(-drag); }
 
+struct BodyBuilder::Part {
+    Collider* collider;
+    btTransform local; // in the object's frame
+    float volume;
+};
+
 void BodyBuilder::buildBody(Rigidbody& rb, btDiscreteDynamicsWorld& world, const PhysicsConfig& config) {
     auto& s = rb.state_;
     glm::vec3 linear = s.velocity;
@@ -75,14 +75,42 @@ void BodyBuilder::buildBody(Rigidbody& rb, btDiscreteDynamicsWorld& world, const
     const glm::vec3 objectPosition = t.position();
     const glm::quat objectRotation = t.rotation();
 
+    const std::vector<Part> parts = gatherParts(rb, objectPosition, objectRotation);
+    btVector3 inertia(0, 0, 0);
+    btCollisionShape& shape = assembleShape(rb, parts, inertia);
+    if (!s.body) s.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &shape));
+    else s.body->setCollisionShape(&shape);
+    configureMotion(rb, inertia);
+    if (rb.isKinematic_) linear = angular = glm::vec3(0.0f);
+
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    rb.bodyPose(objectPosition, objectRotation, position, rotation);
+    place(*s.body, toBt(position, rotation), linear, angular);
+    s.layer = rb.sceneObject().layer();
+    world.addRigidBody(s.body.get(), filterGroup(s.layer), filterMask(config, s.layer));
+    applyGravity(rb, toGlm(world.getGravity()));
+    // The old shapes are no longer pointed at.
+    s.retiredShapes.clear();
+    for (Collider* trigger : s.triggers) buildCarriedTrigger(rb, *trigger, objectPosition, objectRotation, world, config);
+
+    s.inBullet = true;
+    s.dirty = false;
+    ++s.version;
+    s.lastPosition = objectPosition;
+    s.lastRotation = objectRotation;
+}
+
+std::vector<BodyBuilder::Part> BodyBuilder::gatherParts(Rigidbody& rb, glm::vec3 objectPosition,
+                                                        glm::quat objectRotation) {
     std::vector<Part> parts;
-    for (Collider* c : s.solids) {
+    for (Collider* c : rb.state_.solids) {
         if (c->staticOnly() && !rb.isKinematic_) {
             Log::error("{} '{}' collides only as static ground; it is left out of the body of '{}'", c->typeName(),
                        c->sceneObject().path(), rb.sceneObject().path());
             continue;
         }
-        if (c->state_.shape) s.retiredShapes.push_back(std::move(c->state_.shape));
+        if (c->state_.shape) rb.state_.retiredShapes.push_back(std::move(c->state_.shape));
         c->buildShape();
         glm::vec3 shapePosition{0.0f};
         glm::quat shapeRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -90,21 +118,22 @@ void BodyBuilder::buildBody(Rigidbody& rb, btDiscreteDynamicsWorld& world, const
         const float volume = std::max(c->volume(glm::abs(c->transform().lossyScale())), kSmallestVolume);
         parts.push_back({c, localPose(objectPosition, objectRotation, shapePosition, shapeRotation), volume});
     }
+    return parts;
+}
 
+btCollisionShape& BodyBuilder::assembleShape(Rigidbody& rb, const std::vector<Part>& parts, btVector3& inertia) {
+    auto& s = rb.state_;
     auto compound = std::make_unique<btCompoundShape>();
     for (const Part& part : parts) compound->addChildShape(part.local, part.collider->state_.shape.get());
     btTransform principal = btTransform::getIdentity();
-    btVector3 inertia(0, 0, 0);
-    if (!rb.isKinematic_) {
-        if (parts.empty()) {
-            inertia = btVector3(1, 1, 1) * (kPointMassInertia * rb.mass_);
-        } else {
-            float totalVolume = 0.0f;
-            for (const Part& part : parts) totalVolume += part.volume;
-            std::vector<btScalar> masses;
-            for (const Part& part : parts) masses.push_back(rb.mass_ * part.volume / totalVolume);
-            compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
-        }
+    if (!rb.isKinematic_ && parts.empty()) inertia = btVector3(1, 1, 1) * (kPointMassInertia * rb.mass_);
+    if (!rb.isKinematic_ && !parts.empty()) {
+        // The mass spread over the parts by volume gives the centre of mass and the inertia.
+        float totalVolume = 0.0f;
+        for (const Part& part : parts) totalVolume += part.volume;
+        std::vector<btScalar> masses;
+        for (const Part& part : parts) masses.push_back(rb.mass_ * part.volume / totalVolume);
+        compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
     }
     if (!rb.automaticCenterOfMass_) principal.setOrigin(toBt(rb.centerOfMass_));
     const btTransform toBody = principal.inverse();
@@ -112,38 +141,36 @@ void BodyBuilder::buildBody(Rigidbody& rb, btDiscreteDynamicsWorld& world, const
         compound->updateChildTransform(i, toBody * parts[static_cast<std::size_t>(i)].local, false);
     compound->recalculateLocalAabb();
 
-    btCollisionShape* shape = compound.get();
-    if (parts.size() == 1 && isIdentity(toBody * parts.front().local)) {
-        shape = parts.front().collider->state_.shape.get();
-        compound.reset();
-    }
     s.parts.clear();
     for (const Part& part : parts) s.parts.push_back(part.collider);
     s.principalPosition = toGlm(principal.getOrigin());
     s.principalRotation = toGlm(principal.getRotation());
-
-    if (!s.body) s.body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, shape));
-    else s.body->setCollisionShape(shape);
+    // The old compound goes to the retired shapes: the body may point at it until it takes this one.
+    if (s.compound) s.retiredShapes.push_back(std::move(s.compound));
+    // One collider right on the body frame is the shape itself: no compound to go through.
+    if (parts.size() == 1 && isIdentity(toBody * parts.front().local)) return *parts.front().collider->state_.shape;
     s.compound = std::move(compound);
-    s.retiredShapes.clear();
+    return *s.compound;
+}
 
-    btRigidBody& body = *s.body;
+void BodyBuilder::configureMotion(Rigidbody& rb, const btVector3& inertia) {
+    btRigidBody& body = *rb.state_.body;
     body.setUserPointer(&rb);
     body.setUserIndex(Collider::kBodyTag);
-    const int materialFlag = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     const int motionFlags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT;
+    const int flags = (body.getCollisionFlags() & ~motionFlags) | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (rb.isKinematic_) {
         body.setMassProps(0.0f, btVector3(0, 0, 0));
-        body.setCollisionFlags((body.getCollisionFlags() & ~motionFlags) | btCollisionObject::CF_KINEMATIC_OBJECT |
-                               materialFlag);
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.forceActivationState(DISABLE_DEACTIVATION);
-        linear = angular = glm::vec3(0.0f);
         body.setCcdMotionThreshold(0.0f);
     } else {
         body.setMassProps(rb.mass_, inertia);
-        body.setCollisionFlags((body.getCollisionFlags() & ~motionFlags) | materialFlag);
+        body.setCollisionFlags(flags);
         body.forceActivationState(ACTIVE_TAG);
-        const float extent = shape->isConvex() ? smallestExtent(*shape) : 0.0f;
+        // Bullet sweeps only convex shapes.
+        const btCollisionShape& shape = *body.getCollisionShape();
+        const float extent = shape.isConvex() ? smallestExtent(shape) : 0.0f;
         body.setCcdMotionThreshold(kCcdMotionShare * extent);
         body.setCcdSweptSphereRadius(kCcdSphereShare * extent);
     }
@@ -151,11 +178,9 @@ void BodyBuilder::buildBody(Rigidbody& rb, btDiscreteDynamicsWorld& world, const
     body.setDamping(damping(rb.drag_), damping(rb.angularDrag_));
     body.setSleepingThresholds(rb.sleepThreshold_, rb.sleepThreshold_);
     body.setDeactivationTime(0.0f);
+}
 
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    rb.bodyPose(objectPosition, objectRotation, position, rotation);
-    const btTransform pose = toBt(position, rotation);
+void BodyBuilder::place(btRigidBody& body, const btTransform& pose, glm::vec3 linear, glm::vec3 angular) {
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
     body.setLinearVelocity(toBt(linear));
@@ -163,45 +188,38 @@ void BodyBuilder::buildBody(Rigidbody& rb, btDiscreteDynamicsWorld& world, const
     body.setInterpolationLinearVelocity(toBt(linear));
     body.setInterpolationAngularVelocity(toBt(angular));
     body.clearForces();
+}
 
-    s.layer = rb.sceneObject().layer();
-    world.addRigidBody(&body, filterGroup(s.layer), filterMask(config, s.layer));
-    applyGravity(rb, toGlm(world.getGravity()));
+void BodyBuilder::buildCarriedTrigger(Rigidbody& rb, Collider& trigger, glm::vec3 objectPosition,
+                                      glm::quat objectRotation, btDiscreteDynamicsWorld& world,
+                                      const PhysicsConfig& config) {
+    auto& s = trigger.state_;
+    s.object.reset();
+    s.shape.reset();
+    trigger.buildShape();
+    glm::vec3 shapePosition{0.0f};
+    glm::quat shapeRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    trigger.shapePose(shapePosition, shapeRotation);
+    const btTransform toBody = toBt(rb.state_.principalPosition, rb.state_.principalRotation).inverse();
+    const btTransform offset = toBody * localPose(objectPosition, objectRotation, shapePosition, shapeRotation);
+    s.offsetPosition = toGlm(offset.getOrigin());
+    s.offsetRotation = toGlm(offset.getRotation());
 
-    for (Collider* trigger : s.triggers) {
-        trigger->state_.object.reset();
-        if (trigger->state_.shape) s.retiredShapes.push_back(std::move(trigger->state_.shape));
-        trigger->buildShape();
-        glm::vec3 shapePosition{0.0f};
-        glm::quat shapeRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        trigger->shapePose(shapePosition, shapeRotation);
-        const btTransform offset = toBody * localPose(objectPosition, objectRotation, shapePosition, shapeRotation);
-        trigger->state_.offsetPosition = toGlm(offset.getOrigin());
-        trigger->state_.offsetRotation = toGlm(offset.getRotation());
-
-        auto object = std::make_unique<btCollisionObject>();
-        object->setCollisionShape(trigger->state_.shape.get());
-        object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                  materialFlag);
-        object->forceActivationState(DISABLE_DEACTIVATION);
-        object->setUserPointer(trigger);
-        object->setUserIndex(Collider::kColliderTag);
-        // A body's own triggers never report its own colliders or each other.
-        object->setIgnoreCollisionCheck(&body, true);
-        for (Collider* other : s.triggers)
-            if (other != trigger && other->state_.object) object->setIgnoreCollisionCheck(other->state_.object.get(), true);
-        object->setWorldTransform(pose * offset);
-        trigger->state_.layer = trigger->sceneObject().layer();
-        world.addCollisionObject(object.get(), filterGroup(trigger->state_.layer), filterMask(config, trigger->state_.layer));
-        trigger->state_.object = std::move(object);
-    }
-    s.retiredShapes.clear();
-
-    s.inBullet = true;
-    s.dirty = false;
-    ++s.version;
-    s.lastPosition = objectPosition;
-    s.lastRotation = objectRotation;
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(s.shape.get());
+    object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                              btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    object->forceActivationState(DISABLE_DEACTIVATION);
+    object->setUserPointer(&trigger);
+    object->setUserIndex(Collider::kColliderTag);
+    // A body's own triggers never report its own colliders or each other.
+    object->setIgnoreCollisionCheck(rb.state_.body.get(), true);
+    for (Collider* other : rb.state_.triggers)
+        if (other != &trigger && other->state_.object) object->setIgnoreCollisionCheck(other->state_.object.get(), true);
+    object->setWorldTransform(rb.state_.body->getWorldTransform() * offset);
+    s.layer = trigger.sceneObject().layer();
+    world.addCollisionObject(object.get(), filterGroup(s.layer), filterMask(config, s.layer));
+    s.object = std::move(object);
 }
 
 void BodyBuilder::removeBody(Rigidbody& rb, btDiscreteDynamicsWorld& world) {

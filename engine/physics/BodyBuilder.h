@@ -1,8 +1,15 @@
 #pragma once
 
-#include <glm/vec3.hpp>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
+#include <vector>
+
+class btCollisionShape;
 class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btTransform;
+class btVector3;
 
 namespace engine {
 
@@ -28,6 +35,21 @@ public:
     static void applyGravity(Rigidbody& body, glm::vec3 gravity);
     // Bullet's damping factor for a drag that decays velocity by e^(-drag * t).
     static float damping(float drag);
+
+private:
+    // A solid collider of the body with its pose in the body object's frame.
+    struct Part;
+
+    static std::vector<Part> gatherParts(Rigidbody& body, glm::vec3 objectPosition, glm::quat objectRotation);
+    // The body's shape from its parts, its centre of mass (principal frame) and inertia.
+    static btCollisionShape& assembleShape(Rigidbody& body, const std::vector<Part>& parts, btVector3& inertia);
+    // Mass, kinematic or dynamic, continuous collision, drag and sleeping.
+    static void configureMotion(Rigidbody& body, const btVector3& inertia);
+    static void place(btRigidBody& body, const btTransform& pose, glm::vec3 linear, glm::vec3 angular);
+    // A trigger on the body: an object of its own that the world moves with the body.
+    static void buildCarriedTrigger(Rigidbody& body, Collider& trigger, glm::vec3 objectPosition,
+                                    glm::quat objectRotation, btDiscreteDynamicsWorld& world,
+                                    const PhysicsConfig& config);
 };
 
 } // namespace engine

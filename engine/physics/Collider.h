@@ -83,7 +83,6 @@ private:
     friend class BodyBuilder;
     friend class ContactTracker;
     friend class PhysicsWorld;
-    friend class Rigidbody;
 
     // What the physics world keeps on the collider while it is in the world.
     struct WorldState {

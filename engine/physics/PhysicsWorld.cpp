@@ -11,6 +11,7 @@
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsAction.h"
+#include "engine/physics/RayFilter.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
 
@@ -38,54 +39,6 @@ bool combineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* a,
     }
     return true;
 }
-
-// Keeps the nearest hit among the colliders a ray cast may hit.
-class RayFilter : public btCollisionWorld::ClosestRayResultCallback {
-public:
-    RayFilter(const btVector3& from, const btVector3& to, const RaycastOptions& options)
-        : ClosestRayResultCallback(from, to), options_(options) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!options_.hitTriggers && !object.hasContactResponse()) return false;
-        // A body's parts are filtered one by one as the ray meets them.
-        if (object.getUserIndex() == Collider::kBodyTag)
-            return static_cast<const Rigidbody*>(object.getUserPointer()) != options_.ignoreBody;
-        const Collider* collider = Collider::fromBullet(object, -1);
-        return collider && allowed(*collider);
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* collider = Collider::fromBullet(*result.m_collisionObject, part);
-        if (!collider || !allowed(*collider)) return m_closestHitFraction;
-        hit = collider;
-        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
-    }
-
-    Collider* hit = nullptr;
-
-private:
-    bool allowed(const Collider& collider) const {
-        if (options_.ignoreBody && collider.attachedRigidbody() == options_.ignoreBody) return false;
-        const int32_t layer = collider.sceneObject().layer();
-        return (options_.layerMask >> static_cast<uint32_t>(layer)) & 1u;
-    }
-
-    const RaycastOptions& options_;
-};
-
-// Clears the stepping flag however the step ends.
-class SteppingScope {
-public:
-    explicit SteppingScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~SteppingScope() { flag_ = false; }
-    SteppingScope(const SteppingScope&) = delete;
-    SteppingScope& operator=(const SteppingScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 // The distance from origin to the farthest corner of the box [low, high].
 float farthestCorner(glm::vec3 origin, glm::vec3 low, glm::vec3 high) {
@@ -381,46 +334,47 @@ void PhysicsWorld::markLayerChanges() {
 }
 
 void PhysicsWorld::followTransforms() {
-    for (Rigidbody* body : bodies_) {
-        auto& s = body->state_;
-        if (!s.inBullet) continue;
-        Transform& t = body->transform();
-        const glm::vec3 position = t.position();
-        const glm::quat rotation = t.rotation();
-        if (position == s.lastPosition && rotation == s.lastRotation) continue;
-        if (!isFinite(position) || !isFinite(rotation)) {
-            body->refuse("a transform that is not finite; it was put back where the body is");
-            t.position(body->position());
-            t.rotation(body->rotation());
-        } else if (body->isKinematic_) {
-            s.moving = true;
-            s.moveFromPosition = body->position();
-            s.moveFromRotation = body->rotation();
-        } else {
-            glm::vec3 centre{0.0f};
-            glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
-            body->bodyPose(position, rotation, centre, turn);
-            s.body->setCenterOfMassTransform(toBt(centre, turn));
-            s.body->setInterpolationWorldTransform(toBt(centre, turn));
-            s.body->activate(true);
-        }
-        s.lastPosition = t.position();
-        s.lastRotation = t.rotation();
+    for (Rigidbody* body : bodies_)
+        if (body->state_.inBullet) followTransform(*body);
+    for (Collider* collider : statics_) followTransform(*collider);
+}
+
+void PhysicsWorld::followTransform(Rigidbody& body) {
+    auto& s = body.state_;
+    Transform& t = body.transform();
+    const glm::vec3 position = t.position();
+    const glm::quat rotation = t.rotation();
+    if (position == s.lastPosition && rotation == s.lastRotation) return;
+    if (!isFinite(position) || !isFinite(rotation)) {
+        body.refuse("a transform that is not finite; it was put back where the body is");
+        t.position(body.position());
+        t.rotation(body.rotation());
+    } else if (body.isKinematic_) {
+        s.moving = true;
+        s.moveFromPosition = body.position();
+        s.moveFromRotation = body.rotation();
+    } else {
+        glm::vec3 centre{0.0f};
+        glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+        body.bodyPose(position, rotation, centre, turn);
+        s.body->setCenterOfMassTransform(toBt(centre, turn));
+        s.body->setInterpolationWorldTransform(toBt(centre, turn));
+        s.body->activate(true);
     }
-    for (Collider* collider : statics_) {
-        auto& s = collider->state_;
-        Transform& t = collider->transform();
-        const glm::vec3 position = t.position();
-        const glm::quat rotation = t.rotation();
-        if (position == s.lastPosition && rotation == s.lastRotation) continue;
-        if (!isFinite(position) || !isFinite(rotation)) {
-            collider->refuse("a transform that is not finite; it was put back");
-            t.position(s.lastPosition);
-            t.rotation(s.lastRotation);
-            continue;
-        }
-        BodyBuilder::moveStatic(*collider, bullet_->world());
-    }
+    s.lastPosition = t.position();
+    s.lastRotation = t.rotation();
+}
+
+void PhysicsWorld::followTransform(Collider& collider) {
+    auto& s = collider.state_;
+    Transform& t = collider.transform();
+    const glm::vec3 position = t.position();
+    const glm::quat rotation = t.rotation();
+    if (position == s.lastPosition && rotation == s.lastRotation) return;
+    if (isFinite(position) && isFinite(rotation)) return BodyBuilder::moveStatic(collider, bullet_->world());
+    collider.refuse("a transform that is not finite; it was put back");
+    t.position(s.lastPosition);
+    t.rotation(s.lastRotation);
 }
 
 void PhysicsWorld::physicsStep(float seconds) {
@@ -429,18 +383,25 @@ void PhysicsWorld::physicsStep(float seconds) {
     const float substep = seconds / static_cast<float>(substeps);
     contacts_->beginStep();
     for (Rigidbody* body : bodies_) body->state_.awake = body->bulletBody() && body->state_.body->isActive();
-    {
-        const SteppingScope scope(stepping_);
-        for (int i = 0; i < substeps; ++i) {
-            moveKinematicBodies(i, substeps);
-            for (Rigidbody* body : bodies_)
-                if (const btRigidBody* b = body->bulletBody()) body->state_.velocityBefore = toGlm(b->getLinearVelocity());
-            bullet_->world().stepSimulation(substep, 0, substep);
-            contacts_->scan(bullet_->dispatcher());
-        }
+    // Nothing may enter or leave the world while Bullet steps, however the step ends.
+    stepping_ = true;
+    try {
+        for (int i = 0; i < substeps; ++i) runSubstep(i, substeps, substep);
+    } catch (...) {
+        stepping_ = false;
+        throw;
     }
+    stepping_ = false;
     stepped_ = true;
     guardAgainstNonFinite();
+}
+
+void PhysicsWorld::runSubstep(int index, int substeps, float seconds) {
+    moveKinematicBodies(index, substeps);
+    for (Rigidbody* body : bodies_)
+        if (const btRigidBody* b = body->bulletBody()) body->state_.velocityBefore = toGlm(b->getLinearVelocity());
+    bullet_->world().stepSimulation(seconds, 0, seconds);
+    contacts_->scan(bullet_->dispatcher());
 }
 
 void PhysicsWorld::moveKinematicBodies(int substep, int substeps) {
@@ -459,10 +420,10 @@ void PhysicsWorld::moveKinematicBodies(int substep, int substeps) {
 }
 
 void PhysicsWorld::beforeSubstep(btDynamicsWorld* world, float seconds) {
-    static_cast<PhysicsWorld*>(world->getWorldUserInfo())->runSubstep(seconds);
+    static_cast<PhysicsWorld*>(world->getWorldUserInfo())->prepareSubstep(seconds);
 }
 
-void PhysicsWorld::runSubstep(float seconds) {
+void PhysicsWorld::prepareSubstep(float seconds) {
     for (Rigidbody* body : bodies_) {
         auto& s = body->state_;
         if (!s.inBullet) continue;
@@ -559,13 +520,13 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
     const btVector3 to = toBt(origin + unit * reach);
     RayFilter filter(from, to, options);
     bullet_->world().rayTest(from, to, filter);
-    if (!filter.hasHit() || !filter.hit) return std::nullopt;
+    if (!filter.hasHit() || !filter.hit()) return std::nullopt;
     RaycastHit hit;
     hit.point = toGlm(filter.m_hitPointWorld);
     hit.normal = glm::normalize(toGlm(filter.m_hitNormalWorld));
     hit.distance = filter.m_closestHitFraction * reach;
-    hit.collider = filter.hit;
-    hit.rigidbody = filter.hit->attachedRigidbody();
+    hit.collider = filter.hit();
+    hit.rigidbody = filter.hit()->attachedRigidbody();
     return hit;
 }
 

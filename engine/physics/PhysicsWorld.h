@@ -78,9 +78,10 @@ private:
     void add(HingeJoint& joint);
     void remove(HingeJoint& joint);
 
-    // Bullet calls this before each substep.
+    // Bullet calls this before each substep: the step's forces, carried triggers, actions.
     static void beforeSubstep(btDynamicsWorld* world, float seconds);
-    void runSubstep(float seconds);
+    void prepareSubstep(float seconds);
+    void runSubstep(int index, int substeps, float seconds);
     void restartBullet();
     // Layer filters changed: every body and static collider enters the world anew.
     void refilterAll();
@@ -93,7 +94,10 @@ private:
     void rebuildJoints();
     void releaseJointsOf(const Rigidbody& body);
     void restartWhenEmpty();
+    // Bodies and static colliders whose transforms game code moved go there.
     void followTransforms();
+    void followTransform(Rigidbody& body);
+    void followTransform(Collider& collider);
     void moveKinematicBodies(int substep, int substeps);
     void guardAgainstNonFinite();
     void writeTransforms();

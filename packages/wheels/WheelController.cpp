@@ -274,6 +274,8 @@ void WheelController::beginSubstep(float seconds) {
     engine::RaycastOptions ray;
     ray.maxDistance = springLength_ + radius_;
     ray.ignoreBody = rb;
+    // A wheel stands on whatever its body collides with.
+    ray.layerMask = world_->config().collisionMask(rb->sceneObject().layer());
     const auto hit = world_->raycast(top, -upAxis, ray);
     if (!hit) {
         grounded_ = false;

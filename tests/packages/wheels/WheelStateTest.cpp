@@ -148,6 +148,21 @@ TEST_F(WheelStateTest, AVehicleFromSceneDataAndACopyOfItBothDrive) {
     EXPECT_NEAR(van.child(0)->transform().position().x, 0.8f, 0.05f);
 }
 
+TEST_F(WheelStateTest, WheelsStandOnWhatTheirBodyCollidesWith) {
+    flatGround();
+    const Vehicle van = vehicle({0.0f, 1.0f, 0.0f});
+    van.chassis->layer(8);
+    for (engine::SceneObject* tile : scene.roots())
+        if (tile->name() == "Tile") tile->layer(9);
+    stepSeconds(1.0f);
+    EXPECT_TRUE(van.wheels[0]->isGrounded());
+    physics.ignoreLayerCollision(8, 9);
+    van.body->WakeUp();
+    stepSeconds(1.0f);
+    EXPECT_FALSE(van.wheels[0]->isGrounded());
+    EXPECT_LT(van.position().y, 0.0f) << "wheels and body fall through the ground they ignore";
+}
+
 struct BadWheel {
     const char* objects;
     const char* error;
