@@ -1,4 +1,5 @@
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/ColliderSizes.h"

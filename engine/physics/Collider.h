@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "engine/scene/TypeBuilder.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

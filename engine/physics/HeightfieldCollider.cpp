@@ -1,4 +1,5 @@
 #include "engine/physics/HeightfieldCollider.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include "engine/physics/ColliderSizes.h"
 

@@ -1,4 +1,5 @@
 #include "engine/physics/HingeJoint.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"

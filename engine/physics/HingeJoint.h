@@ -2,7 +2,6 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/TypeBuilder.h"
 
 #include <glm/glm.hpp>
 

@@ -1,4 +1,5 @@
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include "engine/core/Log.h"
 #include "engine/physics/BodyBuilder.h"

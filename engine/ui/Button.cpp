@@ -1,4 +1,5 @@
 #include "engine/ui/Button.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include "engine/ui/SharedFields.h"
 #include "engine/ui/UiEventCodec.h"

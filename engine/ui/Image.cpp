@@ -1,4 +1,5 @@
 #include "engine/ui/Image.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include "engine/ui/SharedFields.h"
 

@@ -1,4 +1,5 @@
 #include "engine/ui/Slider.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"

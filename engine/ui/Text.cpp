@@ -1,4 +1,5 @@
 #include "engine/ui/Text.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include "engine/ui/SharedFields.h"
 #include "engine/ui/UiLayout.h"

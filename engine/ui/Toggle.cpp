@@ -1,4 +1,5 @@
 #include "engine/ui/Toggle.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include "engine/ui/SharedFields.h"
 #include "engine/ui/UiEventCodec.h"

@@ -1,4 +1,5 @@
 #include "packages/wheels/WheelController.h"
+#include "engine/scene/TypeBuilder.h"
 
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"

@@ -3,7 +3,6 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/PhysicsAction.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/TypeBuilder.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
