@@ -1,12 +1,19 @@
 #include "game/GameComponents.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/cameras/gyroCamera.h"
 #include "game/frontend/LoadingController.h"
 #include "game/frontend/SplashLoadingController.h"
 #include "game/gameplay/FinishDedect.h"
 #include "game/gameplay/StartDedect.h"
 #include "game/progress/ApplicationController.h"
 #include "game/progress/DataController.h"
+#include "game/util/HoloLens_ForcedUpdate.h"
+#include "game/util/LazerProbeScaner.h"
+#include "game/util/PlatformTogle.h"
+#include "game/util/VomaridScreenShoot.h"
+#include "game/util/switchLogout.h"
+#include "game/util/switchPlatformFunction.h"
 #include "game/vehicle/CarColorPalet.h"
 #include "game/vehicle/CarController.h"
 #include "game/vehicle/CarSoundSystem.h"
@@ -25,6 +32,13 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<ApplicationController>("ApplicationController");
     types.add<SplashLoadingController>("SplashLoadingController");
     types.add<LoadingController>("LoadingController");
+    types.add<gyroCamera>("gyroCamera");
+    types.add<VomaridScreenShoot>("VomaridScreenShoot");
+    types.add<PlatformTogle>("PlatformTogle");
+    types.add<switchLogout>("switchLogout");
+    types.add<switchPlatformFunction>("switchPlatformFunction");
+    types.add<HoloLens_ForcedUpdate>("HoloLens_ForcedUpdate");
+    types.add<LazerProbeScaner>("LazerProbeScaner");
     types.add<StartDedect>("StartDedect");
     types.add<FinishDedect>("FinishDedect");
     types.add<CarController>("CarController");

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "engine/scene/EnumTraits.h"
+
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
-enum class RuntimePlatform { LinuxPlayer, Android, WindowsPlayer, OSXPlayer };
+// The platform the game runs on, as the engine reports it (scene data names them).
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsPlayer, WindowsEditor, OSXPlayer };
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
 // Facts about the running application and the few things it can ask of its platform.
@@ -17,12 +22,14 @@ public:
         bool openUrlsInBrowser = false;
         // The program that opens a URL, given it as its one argument (found on PATH).
         std::string urlOpener = "xdg-open";
+        // The platform reported; a desktop build is LinuxPlayer (tests pretend to be a phone).
+        RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     };
 
     Application() = default;
     explicit Application(Settings settings) : settings_(std::move(settings)) {}
 
-    RuntimePlatform platform() const { return RuntimePlatform::LinuxPlayer; }
+    RuntimePlatform platform() const { return settings_.platform; }
     const std::string& identifier() const { return settings_.identifier; }
 
     // Asks the app to end after the current frame.
@@ -44,6 +51,18 @@ private:
     bool quitRequested_ = false;
     bool forcedOffline_ = false;
     std::vector<std::string> openedUrls_;
+};
+
+template <>
+struct EnumTraits<RuntimePlatform> {
+    static constexpr std::string_view typeName = "RuntimePlatform";
+    static constexpr std::array<std::pair<std::string_view, RuntimePlatform>, 6> values{
+        {{"LinuxPlayer", RuntimePlatform::LinuxPlayer},
+         {"Android", RuntimePlatform::Android},
+         {"IPhonePlayer", RuntimePlatform::IPhonePlayer},
+         {"WindowsPlayer", RuntimePlatform::WindowsPlayer},
+         {"WindowsEditor", RuntimePlatform::WindowsEditor},
+         {"OSXPlayer", RuntimePlatform::OSXPlayer}}};
 };
 
 } // namespace engine

@@ -42,6 +42,7 @@ void TestWorld::startEngine() {
     config.dataDir = dataDir_;
     config.fixedDeltaTime = options_.fixedDeltaTime;
     config.seed = options_.seed;
+    config.application.platform = options_.platform;
     engine_ = std::make_unique<Engine>(std::move(config));
     registerEngineTypes(engine_->types());
     engine_->add<PhysicsWorld>();

@@ -37,6 +37,8 @@ public:
         // Registers the component types the test's scenes name, beyond the engine's own
         // (registerEngineTypes), which every world has.
         std::function<void(TypeRegistry&)> registerTypes;
+        // The platform the application reports (a test can pretend to run on a phone).
+        RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     };
 
     TestWorld();

@@ -1,0 +1,22 @@
+#include "game/util/switchPlatformFunction.h"
+
+#include "engine/loop/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeBuilder.h"
+
+namespace game {
+
+void switchPlatformFunction::describe(engine::TypeBuilder<switchPlatformFunction>& b) {
+    b.field("_platformSwitch", &switchPlatformFunction::_platformSwitch)
+        .field("logoutButton", &switchPlatformFunction::logoutButton);
+}
+
+void switchPlatformFunction::start() {
+    const engine::RuntimePlatform platform = engine::Engine::current().application().platform();
+    switch (_platformSwitch) {
+    case platformSwitch::ANDROID_ON: logoutButton->setActive(platform == engine::RuntimePlatform::Android); break;
+    case platformSwitch::IOS_ON: logoutButton->setActive(platform == engine::RuntimePlatform::IPhonePlayer); break;
+    }
+}
+
+} // namespace game
