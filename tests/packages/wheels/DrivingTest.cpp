@@ -222,4 +222,26 @@ TEST_F(DrivingTest, TooMuchPowerInATurnSpinsTheDrivenWheelsAndTheRearStepsOut) {
     EXPECT_LT(underPower, 30.0f) << "a drift, not a spin";
 }
 
+// Two runs of the same drive end in the same place, bit for bit.
+TEST(DrivingRepeatTest, TheSameDriveEndsInTheSamePlaceEveryRun) {
+    struct Run : VehicleTest {
+        void TestBody() override {}
+        glm::vec3 drive() {
+            flatGround();
+            const Vehicle van = vehicle({0.0f, 1.0f, 0.0f});
+            van.drive(600.0f);
+            stepSeconds(2.0f);
+            van.steer(25.0f);
+            stepSeconds(2.0f);
+            van.brake(900.0f);
+            stepSeconds(2.0f);
+            return van.position();
+        }
+    };
+    const glm::vec3 first = Run().drive();
+    const glm::vec3 second = Run().drive();
+    EXPECT_EQ(first, second);
+    EXPECT_GT(glm::length(first), 10.0f);
+}
+
 } // namespace
