@@ -1,5 +1,7 @@
 #include "engine/platform/Window.h"
 
+#include "engine/core/Log.h"
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
@@ -60,10 +62,12 @@ Window::Opening Window::open(const Settings& settings) {
     }
     std::unique_ptr<Window> window(new Window());
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (driver == "offscreen" && !settings.allowOffscreen && !offscreenChosen() && settings.videoDriver != driver) {
+    const bool fellBack = driver == "offscreen" && displayNamed() && !offscreenChosen() && settings.videoDriver != driver;
+    if (fellBack && !settings.allowOffscreen) {
         opening.whyNot = "no display (the one DISPLAY or WAYLAND_DISPLAY names cannot be reached)";
         return opening;
     }
+    if (fellBack) Log::warning("the display DISPLAY or WAYLAND_DISPLAY names cannot be reached; drawing off screen");
     requestCoreContext();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -379,7 +382,12 @@ public:
         char number[16] = {};
         const ssize_t got = ::read(fds[0], number, sizeof(number) - 1);
         ::close(fds[0]);
-        if (got > 0) display_ = ":" + std::string(number, static_cast<std::size_t>(got - (number[got - 1] == '\n' ? 1 : 0)));
+        if (got <= 0) return;
+        const std::string digits(number, static_cast<std::size_t>(got - (number[got - 1] == '\n' ? 1 : 0)));
+        // Under load the server can name its display a moment before it takes clients.
+        const std::string socket = "/tmp/.X11-unix/X" + digits;
+        for (int wait = 0; wait < 100 && !accepts(socket); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        display_ = ":" + digits;
     }
     ~VirtualDisplay() {
         if (pid_ <= 0) return;
@@ -390,6 +398,18 @@ public:
     const std::string& display() const { return display_; }
 
 private:
+    // True when a client can connect to the server's socket now.
+    static bool accepts(const std::string& path) {
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (s < 0) return false;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+        const bool connected = ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        ::close(s);
+        return connected;
+    }
+
     pid_t pid_ = 0;
     std::string display_;
 };
@@ -406,9 +426,13 @@ TEST_F(HeadlessAppTest, CaptureUnderXvfbOpensARealWindowWithSoftwareGl) {
                                  env);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     bool x11 = false;
-    for (const auto& e : traceEvents(trace))
-        if (e["kind"] == "log" && e["text"].get<std::string>().find("(x11 driver") != std::string::npos) x11 = true;
-    EXPECT_TRUE(x11) << "the renderer drew into an X11 window";
+    std::string logLines;
+    for (const auto& e : traceEvents(trace)) {
+        if (e["kind"] != "log") continue;
+        logLines += e["text"].get<std::string>() + "\n";
+        if (e["text"].get<std::string>().find("(x11 driver") != std::string::npos) x11 = true;
+    }
+    EXPECT_TRUE(x11) << "the renderer drew into an X11 window; the run logged:\n" << logLines;
     expectRenderCheck(png);
 }
 
