@@ -2,6 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/ObjectCopier.h"
 #include "engine/scene/ObjectTreeContext.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
@@ -20,8 +21,8 @@
 namespace engine {
 namespace {
 
-constexpr std::array<std::string_view, 7> kObjectKeys{"name",      "tag",        "layer",   "active",
-                                                      "transform", "components", "children"};
+constexpr std::array<std::string_view, 8> kObjectKeys{"name",      "tag",        "layer",    "active",
+                                                      "transform", "components", "children", "template"};
 constexpr std::array<std::string_view, 3> kTransformKeys{"position", "rotation", "scale"};
 constexpr std::array<std::string_view, 3> kComponentKeys{"type", "enabled", "fields"};
 constexpr int32_t kLastLayer = 31;
@@ -208,18 +209,52 @@ SceneObject* SceneLoader::createObject(Build& build, const Json& entry, Scene& s
         return nullptr;
     }
     const std::string path = joinPath(parentPath, name->get_ref<const std::string&>());
+    if (entry.contains("template")) return createFromTemplate(build, entry, scene, parent, path, holdInactive);
     SceneObject& object = scene.createObject(name->get<std::string>(), parent);
-    readProperties(build, entry, object, path);
-    if (holdInactive) {
-        // In a live scene no component may wake before the whole tree has its fields.
-        build.rootActive = object.activeSelf();
-        object.setActive(false);
-    }
+    // In a live scene no component may wake before the whole tree has its fields.
+    if (holdInactive) object.setActive(false);
+    bool active = true;
+    readProperties(build, entry, object, path, active);
+    holdOrSetActive(build, object, active, holdInactive);
     if (const auto list = entry.find("components"); list != entry.end() && !build.stopped())
         createComponents(build, *list, object, path);
     if (const auto list = entry.find("children"); list != entry.end() && !build.stopped())
         createChildren(build, *list, scene, object, path);
     return &object;
+}
+
+SceneObject* SceneLoader::createFromTemplate(Build& build, const Json& entry, Scene& scene, SceneObject* parent,
+                                             const std::string& path, bool holdInactive) const {
+    if (entry.contains("components") || entry.contains("children")) {
+        build.fault(path, "a template entry takes no \"components\" or \"children\" (they come from the template)");
+        return nullptr;
+    }
+    std::string resourcePath;
+    if (!readValue(build, entry, "template", path, {}, resourcePath)) return nullptr;
+    const SceneObject* original = resources_.load(resourcePath);
+    if (!original) {
+        build.fault(path, fmt::format("template: '{}' is missing or broken", resourcePath));
+        return nullptr;
+    }
+    std::string error;
+    // The copy's root comes held inactive, so it wakes with the rest of the tree, not before.
+    SceneObject* copy = ObjectCopier().copyHeldInactive(*original, scene, parent, error);
+    if (!copy) {
+        build.fault(path, fmt::format("template: '{}' could not be copied: {}", resourcePath, error));
+        return nullptr;
+    }
+    copy->name(entry.at("name").get<std::string>());
+    bool active = original->activeSelf();
+    readProperties(build, entry, *copy, path, active);
+    holdOrSetActive(build, *copy, active, holdInactive);
+    return copy;
+}
+
+void SceneLoader::holdOrSetActive(Build& build, SceneObject& object, bool active, bool holdInactive) {
+    if (holdInactive)
+        build.rootActive = active;
+    else
+        object.setActive(active);
 }
 
 template <class V>
@@ -234,7 +269,8 @@ bool SceneLoader::readValue(Build& build, const Json& entry, std::string_view ke
     return true;
 }
 
-void SceneLoader::readProperties(Build& build, const Json& entry, SceneObject& object, const std::string& path) {
+void SceneLoader::readProperties(Build& build, const Json& entry, SceneObject& object, const std::string& path,
+                                 bool& active) {
     for (const auto& [key, value] : entry.items())
         if (!isOneOf(kObjectKeys, key)) build.fault(path, fmt::format("unknown key '{}' in an object entry", key));
     std::string tag;
@@ -246,8 +282,7 @@ void SceneLoader::readProperties(Build& build, const Json& entry, SceneObject& o
         else
             object.layer(layer);
     }
-    bool active = true;
-    if (readValue(build, entry, "active", path, {}, active)) object.setActive(active);
+    readValue(build, entry, "active", path, {}, active);
     if (const auto transform = entry.find("transform"); transform != entry.end())
         readTransform(build, *transform, object, path);
 }

@@ -65,7 +65,15 @@ private:
     SceneObject* createObject(Build& build, const Json& entry, Scene& scene, SceneObject* parent,
                               const std::string& parentPath, const std::string& unnamedLabel,
                               bool holdInactive) const;
-    static void readProperties(Build& build, const Json& entry, SceneObject& object, const std::string& path);
+    // A copy of the template an entry names ("template": "CARS/Van_01"), named and placed as
+    // the entry says; null when the template is missing or the entry is malformed.
+    SceneObject* createFromTemplate(Build& build, const Json& entry, Scene& scene, SceneObject* parent,
+                                    const std::string& path, bool holdInactive) const;
+    // Tag, layer and transform onto object; the entry's active flag, if any, into active.
+    static void readProperties(Build& build, const Json& entry, SceneObject& object, const std::string& path,
+                               bool& active);
+    // A tree's root keeps the flag for later (it wakes once the tree is finished); others take it now.
+    static void holdOrSetActive(Build& build, SceneObject& object, bool active, bool holdInactive);
     static void readTransform(Build& build, const Json& data, SceneObject& object, const std::string& path);
     void createComponents(Build& build, const Json& list, SceneObject& object, const std::string& path) const;
     void createComponent(Build& build, const Json& entry, std::size_t index, SceneObject& object,

@@ -198,11 +198,32 @@ NamedValue resolveValue(Engine& engine, const Json& name) {
 }
 
 std::string checkField(Engine& engine, const Json& spec) {
-    if (!spec.is_object() || !spec.contains("type") || !spec.contains("name") || !spec.contains("equals") ||
-        spec.size() != 3)
-        return R"(takes {"type": "Type", "name": "Field", "equals": value})";
+    constexpr const char* kShape = R"(takes {"type": "Type", "name": "Field", "equals": value} (or "below"/"above": number))";
+    if (!spec.is_object() || !spec.contains("type") || !spec.contains("name")) return kShape;
+    bool compared = false;
+    for (const auto& [key, value] : spec.items()) {
+        if (key == "type" || key == "name") continue;
+        if (key != "equals" && key != "below" && key != "above") return kShape;
+        if (key != "equals" && !(value.is_number() && std::isfinite(value.get<double>())))
+            return fmt::format("\"{}\" takes a number", key);
+        compared = true;
+    }
+    if (!compared) return kShape;
     if (!spec["type"].is_string() || !spec["name"].is_string()) return "\"type\" and \"name\" take strings";
     return resolveValue(engine, spec["type"].get<std::string>(), spec["name"].get<std::string>()).error;
+}
+
+// Why actual fails the bounds of spec ("below", "above"), or empty.
+std::string outsideBounds(const Json& spec, const Json& actual) {
+    for (const char* bound : {"below", "above"}) {
+        if (!spec.contains(bound)) continue;
+        if (!actual.is_number()) return fmt::format("is {}, not a number", actual.dump());
+        const double limit = spec[bound].get<double>();
+        const double v = actual.get<double>();
+        if (bound == std::string_view("below") ? !(v < limit) : !(v > limit))
+            return fmt::format("is {}, not {} {}", actual.dump(), bound, spec[bound].dump());
+    }
+    return {};
 }
 
 std::string testField(const ConditionScope& scope, const Json& spec) {
@@ -211,9 +232,11 @@ std::string testField(const ConditionScope& scope, const Json& spec) {
     const Component* component = firstOfType(scope.engine, *value.type);
     if (!component && value.needsComponent()) return fmt::format("no live {} in the loaded scenes", value.type->name());
     const Json actual = value.field ? value.field->write(*component, scenes) : value.property->get(component, scenes);
-    if (matches(spec["equals"], actual)) return {};
-    return fmt::format("{}.{} is {}, expected {}", value.type->name(), spec["name"].get<std::string>(), actual.dump(),
-                       spec["equals"].dump());
+    const std::string name = fmt::format("{}.{}", value.type->name(), spec["name"].get<std::string>());
+    if (spec.contains("equals") && !matches(spec["equals"], actual))
+        return fmt::format("{} is {}, expected {}", name, actual.dump(), spec["equals"].dump());
+    if (std::string why = outsideBounds(spec, actual); !why.empty()) return name + " " + why;
+    return {};
 }
 
 std::string checkTrace(Engine&, const Json& spec) {

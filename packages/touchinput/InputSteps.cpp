@@ -1,12 +1,16 @@
 #include "packages/touchinput/InputSteps.h"
 
 #include "engine/loop/Engine.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/testing/LoadedScenesContext.h"
 #include "engine/testing/ScenarioRunner.h"
+#include "packages/touchinput/Autopilot.h"
+#include "packages/touchinput/Key.h"
 #include "packages/touchinput/TouchInputSystem.h"
 
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 #include <charconv>
 #include <cmath>
@@ -195,6 +199,128 @@ StepOutcome runTouch(TouchProgress& progress, const StepCall& call) {
     return progress.next == script.moves.size() ? StepOutcome::done() : StepOutcome::pending();
 }
 
+// --- driveTo
+
+constexpr float kDefaultCruise = 10.0f;
+constexpr float kDefaultRadius = 3.0f;
+constexpr float kDefaultDriveTimeout = 60.0f;
+// Below this speed (m/s) inside the radius the vehicle has stopped there.
+constexpr float kStoppedSpeed = 0.5f;
+
+struct Drive {
+    std::string target;
+    std::string vehicle;
+    std::vector<std::string> via;
+    float speed = kDefaultCruise;
+    float radius = kDefaultRadius;
+    float timeout = kDefaultDriveTimeout;
+};
+
+std::string readPositive(const Json& step, const char* key, float& out) {
+    if (!step.contains(key)) return {};
+    const Json& value = step[key];
+    if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() <= 0.0)
+        return fmt::format("\"{}\" takes a number > 0, not {}", key, value.dump());
+    out = value.get<float>();
+    return {};
+}
+
+std::string readDrive(const Json& step, Drive& out) {
+    if (!step["driveTo"].is_string() || step["driveTo"].get_ref<const std::string&>().empty())
+        return "'driveTo' takes the path of the object to drive to";
+    out.target = step["driveTo"].get<std::string>();
+    if (!step.contains("vehicle") || !step["vehicle"].is_string())
+        return "a driveTo needs \"vehicle\": the path of the vehicle to drive";
+    out.vehicle = step["vehicle"].get<std::string>();
+    if (step.contains("via")) {
+        const Json& via = step["via"];
+        if (!via.is_array()) return "\"via\" takes an array of object paths";
+        for (const Json& path : via) {
+            if (!path.is_string()) return fmt::format("\"via\" takes object paths, not {}", path.dump());
+            out.via.push_back(path.get<std::string>());
+        }
+    }
+    for (auto [key, value] : {std::pair{"speed", &out.speed}, {"radius", &out.radius}, {"timeout", &out.timeout}})
+        if (auto error = readPositive(step, key, *value); !error.empty()) return error;
+    return {};
+}
+
+std::string checkDrive(const Json& step) {
+    Drive ignored;
+    return readDrive(step, ignored);
+}
+
+std::string fmtPoint(glm::vec3 v) { return fmt::format("[{:.1f}, {:.1f}, {:.1f}]", v.x, v.y, v.z); }
+
+// How far the driveTo that is running has got along its waypoints (told apart as for touch).
+struct DriveProgress {
+    std::optional<std::size_t> step;
+    std::size_t waypoint = 0;
+};
+
+void holdControls(const Autopilot::Controls& c, DirectInput& input) {
+    input.holdAxis(Axis::Horizontal, c.horizontal);
+    input.holdAxis(Axis::Vertical, c.vertical);
+    input.holdKey(codeOf(Key::Space), c.brake);
+}
+
+// A waypoint counts as passed once the vehicle is within this of it, or has gone by it
+// close enough (it lies behind within three times this).
+bool passed(const Autopilot::Vehicle& vehicle, glm::vec3 waypoint, float passRadius) {
+    const float distance = Autopilot::groundDistance(vehicle.position, waypoint);
+    return distance <= passRadius || (std::fabs(Autopilot::bearing(vehicle, waypoint)) > 90.0f && distance <= 3.0f * passRadius);
+}
+
+StepOutcome finishDrive(StepOutcome outcome, DirectInput& input) {
+    holdControls({}, input);
+    return outcome;
+}
+
+StepOutcome runDrive(DriveProgress& progress, const StepCall& call) {
+    TouchInputSystem* input = call.engine.get<TouchInputSystem>();
+    if (!input) return StepOutcome::failed(kNoInput);
+    if (progress.step != call.traceMark) progress = DriveProgress{call.traceMark, 0};
+    Drive drive;
+    readDrive(call.step, drive);
+    const engine::LoadedScenesContext scenes(call.engine);
+    const engine::SceneObject* named = scenes.findObject(drive.vehicle);
+    const engine::Rigidbody* body = named ? named->getComponentInParent<engine::Rigidbody>() : nullptr;
+    if (!body) {
+        return finishDrive(StepOutcome::failed(named ? fmt::format("'{}' has no physics body", drive.vehicle)
+                                                     : fmt::format("no vehicle '{}' in the loaded scenes", drive.vehicle)),
+                           input->direct());
+    }
+    const engine::Transform& pose = body->sceneObject().transform();
+    const Autopilot::Vehicle vehicle{pose.position(), pose.rotation(), body->velocity()};
+    // Waypoints first, in order, then the target itself.
+    const float passRadius = std::max(drive.radius, 0.4f * drive.speed);
+    glm::vec3 aim{0.0f};
+    while (true) {
+        const bool onWaypoint = progress.waypoint < drive.via.size();
+        const std::string& path = onWaypoint ? drive.via[progress.waypoint] : drive.target;
+        const engine::SceneObject* point = scenes.findObject(path);
+        if (!point) return finishDrive(StepOutcome::failed(fmt::format("no object '{}' to drive to", path)), input->direct());
+        aim = point->transform().position();
+        if (!onWaypoint || !passed(vehicle, aim, passRadius)) break;
+        ++progress.waypoint;
+    }
+    const float distance = Autopilot::groundDistance(vehicle.position, aim);
+    const bool atEnd = progress.waypoint >= drive.via.size();
+    if (atEnd && distance <= drive.radius && glm::length(vehicle.velocity) < kStoppedSpeed)
+        return finishDrive(StepOutcome::done(), input->direct());
+    if (call.elapsed() > drive.timeout) {
+        const std::string heading = atEnd ? drive.target : drive.via[progress.waypoint];
+        return finishDrive(StepOutcome::failed(fmt::format(
+                               "'{}' did not reach '{}' within {} s: it is at {}, {:.1f} m from '{}', moving at {:.1f} m/s",
+                               drive.vehicle, drive.target, drive.timeout, fmtPoint(vehicle.position), distance, heading,
+                               glm::length(vehicle.velocity))),
+                           input->direct());
+    }
+    if (!call.engine.applicationPaused())
+        holdControls(Autopilot(drive.speed).steer(vehicle, aim, atEnd ? drive.radius : 0.0f), input->direct());
+    return StepOutcome::pending();
+}
+
 } // namespace
 
 void addInputSteps(engine::ScenarioRunner& runner, engine::Engine& engine) {
@@ -207,6 +333,10 @@ void addInputSteps(engine::ScenarioRunner& runner, engine::Engine& engine) {
             return readTouch(step, engine::LoadedScenesContext(engine), ignored);
         },
         {"finger"});
+    auto drive = std::make_shared<DriveProgress>();
+    runner.addStep(
+        "driveTo", [drive](const StepCall& call) { return runDrive(*drive, call); }, checkDrive,
+        {"vehicle", "via", "speed", "radius", "timeout"});
 }
 
 } // namespace packages::touchinput

@@ -10,7 +10,9 @@ namespace packages::touchinput {
 // Adds the input verbs to a scenario runner (docs/scenarios.md):
 //   {"hold": {"Vertical": 1, "Horizontal": -0.5, "key32": true}, "seconds": 2}
 //   {"touch": [{"phase": "Began", "at": [1180, 80]}, {"phase": "Stationary"}, {"phase": "Ended"}], "finger": 0}
-// Both feed the engine's TouchInputSystem, and fail when it has none.
+//   {"driveTo": "Track/Finish", "vehicle": "Van_01", "via": ["Track/Bend1"], "speed": 12, "radius": 4, "timeout": 60}
+// All feed the engine's TouchInputSystem (driveTo through its direct source, like a player),
+// and fail when it has none.
 void addInputSteps(engine::ScenarioRunner& runner, engine::Engine& engine);
 
 } // namespace packages::touchinput

@@ -473,6 +473,26 @@ TEST_F(SceneLoaderTest, FailedBuildObjectLeavesTheSceneAsItWas) {
     EXPECT_EQ(scene->find("Parent")->childCount(), 0u);
 }
 
+TEST_F(SceneLoaderTest, TemplateEntriesThatCannotBeBuiltAreFaultsNamingTheEntry) {
+    content.write("templates/CARS/Van_01.json", R"({"object": {"name": "Van_01"}})");
+    const LoggedErrors errors; // a missing template is logged by the resources as well
+    const struct {
+        const char* entry;
+        const char* fault;
+    } cases[] = {
+        {R"({"name": "Van", "template": "CARS/Nope"})", "test.json: Van: template: 'CARS/Nope' is missing or broken"},
+        {R"({"name": "Van", "template": 7})", "test.json: Van: template: expected a string"},
+        {R"({"name": "Van", "template": "CARS/Van_01", "children": []})",
+         "test.json: Van: a template entry takes no \"components\" or \"children\" (they come from the template)"},
+        {R"({"name": "Van", "template": "CARS/Van_01", "layer": 40})", "test.json: Van: layer: 40 is outside 0-31"},
+    };
+    for (const auto& c : cases) {
+        const SceneBuild built = build(fmt::format(R"({{"objects": [{}]}})", c.entry));
+        EXPECT_FALSE(built) << c.entry;
+        EXPECT_EQ(built.error, c.fault);
+    }
+}
+
 // Copies in a live scene, with a running engine.
 class SceneCopyTest : public ::testing::Test {
 protected:
@@ -557,6 +577,46 @@ TEST_F(SceneCopyTest, BuildObjectIntoALiveSceneWakesOnlyOnceEveryFieldIsSet) {
     EXPECT_TRUE(part.seenAtAwake.ran);
     EXPECT_EQ(part.seenAtAwake.count, 5);
     EXPECT_EQ(part.seenAtAwake.targetName, "Trailer");
+}
+
+// A scene places copies of templates by naming them; the copy takes the entry's name and pose.
+TEST_F(SceneCopyTest, SceneEntryNamingATemplatePlacesACopyThatWakesWithTheScene) {
+    Scene& live = world.sceneFromJson(R"({"objects": [
+        {"name": "Watcher", "components": [{"type": "TestComponent", "fields": {"Target": "@Van_01/Cab/Seat"}}]},
+        {"name": "Van_01", "template": "CARS/Van_01", "layer": 8,
+         "transform": {"position": [4, 1, -2], "rotation": [0, 90, 0]}},
+        {"name": "Spare", "template": "CARS/Parked"},
+        {"name": "Lot", "children": [{"name": "Moved", "template": "CARS/Parked", "active": true}]}]})",
+                                      "Live");
+    SceneObject* van = live.find("Van_01");
+    ASSERT_NE(van, nullptr);
+    EXPECT_EQ(van->layer(), 8);
+    EXPECT_EQ(van->find("Cab")->layer(), 0) << "only the root takes the entry's properties";
+    const TestComponent& rootPart = testComponentOf(van);
+    EXPECT_EQ(rootPart.Target.get(), van->find("Cab/Seat")) << "references inside point into the copy";
+    EXPECT_EQ(testComponentOf(live.find("Watcher")).Target.get(), van->find("Cab/Seat"))
+        << "the scene points at the copy's parts by the entry's name";
+    EXPECT_TRUE(rootPart.seenAtAwake.ran);
+    EXPECT_EQ(rootPart.seenAtAwake.count, 3);
+    EXPECT_EQ(rootPart.seenAtAwake.objectName, "Van_01");
+    EXPECT_EQ(rootPart.seenAtAwake.position, glm::vec3(4, 1, -2));
+    EXPECT_EQ(&van->scene(), &live);
+    EXPECT_FALSE(testComponentOf(resources().load("CARS/Van_01")).seenAtAwake.ran) << "the template never wakes";
+
+    EXPECT_FALSE(live.find("Spare")->activeSelf()) << "the template's own flag, unless the entry gives one";
+    EXPECT_FALSE(testComponentOf(live.find("Spare")).seenAtAwake.ran);
+    EXPECT_TRUE(testComponentOf(live.find("Lot/Moved")).seenAtAwake.ran);
+}
+
+TEST_F(SceneCopyTest, BuildObjectOfATemplateEntryWakesTheCopyWhereTheEntryPlacesIt) {
+    std::string error;
+    SceneObject* truck = world.engine().loader().buildObject(
+        Json::parse(R"({"name": "Truck", "template": "CARS/Van_01", "transform": {"position": [0, 2, 0]}})"), scene,
+        nullptr, "truck.json", error);
+    ASSERT_NE(truck, nullptr) << error;
+    EXPECT_EQ(truck->name(), "Truck");
+    EXPECT_TRUE(testComponentOf(truck).seenAtAwake.ran);
+    EXPECT_EQ(testComponentOf(truck).seenAtAwake.position, glm::vec3(0, 2, 0)) << "placed before it woke";
 }
 
 TEST_F(SceneCopyTest, CopyAtAPoseUnderAParentWakesThere) {

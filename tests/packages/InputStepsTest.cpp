@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -165,6 +166,14 @@ TEST_F(InputStepsTest, MalformedStepsFailBeforeAnythingRuns) {
         {R"({"touch": [{"phase": "Tapped", "at": [1, 1]}, {"phase": "Ended"}]})", "entry 0: phase: 'Tapped'"},
         {R"({"touch": [{"phase": "Began", "at": [1, 1], "size": 3}, {"phase": "Ended"}]})", "unknown key 'size'"},
         {R"({"touch": [{"phase": "Began", "at": [1, 1]}, {"phase": "Ended"}], "finger": -2})", "\"finger\" takes"},
+        {R"({"driveTo": "", "vehicle": "Van"})", "'driveTo' takes the path of the object to drive to"},
+        {R"({"driveTo": "Finish"})", "a driveTo needs \"vehicle\""},
+        {R"({"driveTo": "Finish", "vehicle": "Van", "speed": 0})", "\"speed\" takes a number > 0"},
+        {R"({"driveTo": "Finish", "vehicle": "Van", "radius": -1})", "\"radius\" takes a number > 0"},
+        {R"({"driveTo": "Finish", "vehicle": "Van", "timeout": "long"})", "\"timeout\" takes a number > 0"},
+        {R"({"driveTo": "Finish", "vehicle": "Van", "via": "Bend"})", "\"via\" takes an array of object paths"},
+        {R"({"driveTo": "Finish", "vehicle": "Van", "via": [3]})", "\"via\" takes object paths, not 3"},
+        {R"({"driveTo": "Finish", "vehicle": "Van", "seconds": 3})", "unknown key 'seconds'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -173,6 +182,44 @@ TEST_F(InputStepsTest, MalformedStepsFailBeforeAnythingRuns) {
         EXPECT_NE(outcome.message.find(c.failure), std::string::npos) << outcome.message;
     }
     EXPECT_EQ(probe->seen.size(), 0u);
+}
+
+// A body that stays where it is (no gravity): the autopilot steers it towards a target on its
+// right and gives up when the time runs out, naming where the vehicle is, and lets go.
+TEST_F(InputStepsTest, DriveToSteersThroughTheDirectInputAndFailsOnItsTimeout) {
+    world.sceneFromJson(R"({"objects": [
+        {"name": "Parked", "transform": {"position": [0, 5, 0]}, "components": [
+            {"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}]},
+        {"name": "Right", "transform": {"position": [30, 0, 5]}}]})",
+                        "Yard");
+    float steered = 0.0f;
+    const Outcome outcome = run(Json::parse(R"([
+        {"driveTo": "Right", "vehicle": "Parked", "timeout": 0.5},
+        {"wait": 1}])"),
+                                [&](int) { steered = std::max(steered, probe->horizontal); });
+    EXPECT_FALSE(outcome.passed);
+    EXPECT_EQ(outcome.message,
+              "'Parked' did not reach 'Right' within 0.5 s: it is at [0.0, 5.0, 0.0], 30.4 m from 'Right', moving at 0.0 m/s");
+    EXPECT_NEAR(steered, 1.0f, 1e-4f) << "full lock to the right";
+    world.stepSeconds(0.5f);
+    EXPECT_EQ(probe->horizontal, 0.0f) << "let go";
+    EXPECT_EQ(probe->vertical, 0.0f);
+}
+
+TEST_F(InputStepsTest, DriveToFailsOnPathsThatNameNothingDrivable) {
+    world.sceneFromJson(R"({"objects": [{"name": "Cone"}]})", "Yard");
+    const struct {
+        const char* step;
+        const char* failure;
+    } cases[] = {
+        {R"({"driveTo": "Cone", "vehicle": "Nope"})", "no vehicle 'Nope' in the loaded scenes"},
+        {R"({"driveTo": "Cone", "vehicle": "Cone"})", "'Cone' has no physics body"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = run(Json::array({Json::parse(c.step)}));
+        EXPECT_TRUE(outcome.loaded);
+        EXPECT_EQ(outcome.message, c.failure);
+    }
 }
 
 TEST(InputStepsWithoutSystem, FailNamingWhatIsMissing) {
