@@ -10,6 +10,7 @@
 #include "engine/platform/WindowSystem.h"
 #include "engine/render/Presentation.h"
 #include "engine/testing/TestWorld.h"
+#include "game/GameComponents.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +59,7 @@ void runFrames(benchmark::State& state, const char* scene) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::TestWorld::Options options;
     options.contentDir = HITCH_CONTENT_DIR;
+    options.registerTypes = [](engine::TypeRegistry& types) { game::registerComponents(types); };
     engine::TestWorld world(options);
     world.engine().add<SplitProbe<true>>();
     engine::Window::Settings settings;
@@ -83,6 +85,10 @@ void runFrames(benchmark::State& state, const char* scene) {
 
 void BM_RenderCheckFrame(benchmark::State& state) { runFrames(state, "RenderCheck"); }
 BENCHMARK(BM_RenderCheckFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The test track with the van on it: the game's own scene, physics included.
+void BM_TestTrackFrame(benchmark::State& state) { runFrames(state, "TestTrack"); }
+BENCHMARK(BM_TestTrackFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_EmptyGlFrame(benchmark::State& state) { runFrames(state, nullptr); }
 BENCHMARK(BM_EmptyGlFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -5,6 +5,7 @@
 #include "packages/enginesound/EngineSound.h"
 #include "packages/reflection/PlanarReflection.h"
 #include "packages/touchinput/InputSteps.h"
+#include "packages/touchinput/OnScreenControlsOverlay.h"
 #include "packages/touchinput/PlatformInput.h"
 #include "packages/touchinput/TouchInputSystem.h"
 #include "packages/wheels/WheelController.h"
@@ -21,6 +22,8 @@ void addPackageSystems(engine::Engine& engine) {
     auto& touchInput = engine.add<touchinput::TouchInputSystem>();
     // Listens to the window, when there is one (added before the packages' systems).
     engine.add<touchinput::PlatformInput>(touchInput);
+    // Draws the on-screen buttons, when there is a renderer.
+    engine.add<touchinput::OnScreenControlsOverlay>(touchInput);
 }
 
 void addPackageSteps(engine::ScenarioRunner& runner, engine::Engine& engine) {

@@ -11,6 +11,8 @@ packages=(
   libbullet-dev
   # window, GL and screen capture; Xvfb and Mesa's software GL for the windowed tests
   libsdl2-dev libepoxy-dev libstb-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  # the UI's default font (DejaVu Sans)
+  fonts-dejavu-core
 )
 
 missing=()

@@ -26,6 +26,7 @@ enum class KeyCode : int32_t {
     RightArrow = 275,
     LeftArrow = 276,
     F1 = 282,
+    F2 = 283,
     F3 = 284,
     F12 = 293,
 };

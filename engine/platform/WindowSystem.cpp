@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputListener.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/Screen.h"
 
 #include <SDL2/SDL.h>
 
@@ -37,9 +38,19 @@ float stickValue(Sint16 raw) {
 } // namespace
 
 WindowSystem::WindowSystem(std::unique_ptr<Window> window)
-    : window_(std::move(window)), pacer_(window_->refreshRate()) {}
+    : window_(std::move(window)), pacer_(window_->refreshRate()), screenBefore_(Screen::width(), Screen::height()) {
+    updateScreenSize();
+}
 
-WindowSystem::~WindowSystem() { shutdown(); }
+WindowSystem::~WindowSystem() {
+    shutdown();
+    Screen::setSize(screenBefore_.x, screenBefore_.y);
+}
+
+void WindowSystem::updateScreenSize() {
+    const glm::ivec2 size = window_->drawableSize();
+    Screen::setSize(size.x, size.y);
+}
 
 void WindowSystem::shutdown() {
     if (controller_) SDL_GameControllerClose(controller_);
@@ -99,6 +110,7 @@ void WindowSystem::handleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        updateScreenSize();
         const glm::ivec2 size = window_->drawableSize();
         tell([size](InputListener& l) { l.screenResized(size); });
         break;

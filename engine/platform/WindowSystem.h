@@ -56,6 +56,8 @@ private:
     void handleController(const SDL_Event& event);
     void updateBackground();
     void reportGamepad();
+    // The UI lays itself out for Screen's size: keep it the drawable's.
+    void updateScreenSize();
     int32_t pointerIdOf(int64_t fingerId, bool assign);
     template <class F>
     void tell(F&& f);
@@ -71,6 +73,8 @@ private:
     bool minimised_ = false;
     bool background_ = false;
     bool paced_ = true;
+    // What Screen said before the window: given back when the window goes.
+    glm::ivec2 screenBefore_{0};
 };
 
 } // namespace engine

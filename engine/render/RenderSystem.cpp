@@ -10,7 +10,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/ScreenOverlay.h"
+#include "engine/render/ScreenPainter.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/WindowSystem.h"
 #include "engine/scene/SceneObject.h"
@@ -56,13 +59,15 @@ void clearFor(const RenderSystem::View& view) {
 } // namespace
 
 RenderSystem::RenderSystem(Window& window, std::filesystem::path contentDir)
-    : window_(window), meshes_(contentDir), textures_(contentDir) {}
+    : window_(window), meshes_(contentDir), textures_(contentDir), fonts_(contentDir) {}
 
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::start() {
     lit_ = std::make_unique<GlProgram>(ShaderSources::litVertex(), ShaderSources::litFragment());
     overlay_ = std::make_unique<FrameTimeOverlay>();
+    painter_ = std::make_unique<ScreenPainter>();
+    ui_ = std::make_unique<UiRenderer>(textures_, fonts_);
     if (auto* window = Engine::current().get<WindowSystem>()) window->addListener(*this);
     Log::info("renderer: {} ({} driver{})", window_.glDescription(), window_.driver(), window_.vsync() ? ", vsync" : "");
 }
@@ -70,10 +75,13 @@ void RenderSystem::start() {
 void RenderSystem::shutdown() {
     if (auto* window = Engine::current().get<WindowSystem>()) window->removeListener(*this);
     glMeshes_.clear();
+    ui_.reset();
+    painter_.reset();
     textures_.clear();
     overlay_.reset();
     lit_.reset();
     hooks_.clear();
+    overlays_.clear();
 }
 
 void RenderSystem::render(float) {
@@ -98,8 +106,11 @@ void RenderSystem::drawFrame() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Camera* camera : Camera::allCameras()) drawCamera(*camera, screen);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, screen.x, screen.y);
+    painter_->begin(screen);
+    ui_->draw(Engine::current(), *painter_);
+    // A copy: an overlay may remove itself while it draws.
+    for (ScreenOverlay* overlay : std::vector<ScreenOverlay*>(overlays_)) overlay->drawOverlay(*painter_, screen);
+    painter_->end();
     if (frameTimeShown_) overlay_->draw(screen);
 }
 
@@ -231,6 +242,12 @@ ScreenCapture RenderSystem::captureFrame() {
 }
 
 std::string RenderSystem::capture(const std::filesystem::path& file) { return captureFrame().writePng(file); }
+
+void RenderSystem::addOverlay(ScreenOverlay& overlay) { overlays_.push_back(&overlay); }
+
+void RenderSystem::removeOverlay(ScreenOverlay& overlay) {
+    overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), &overlay), overlays_.end());
+}
 
 void RenderSystem::addCameraHook(CameraHook& hook) { hooks_.push_back(&hook); }
 

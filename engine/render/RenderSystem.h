@@ -3,6 +3,7 @@
 #include "engine/input/InputListener.h"
 #include "engine/loop/System.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/TextureLibrary.h"
@@ -26,12 +27,17 @@ class GlProgram;
 class GlTexture;
 class MeshRenderer;
 class RenderTexture;
+class ScreenOverlay;
+class ScreenPainter;
+class UiRenderer;
 class Window;
 
 // The OpenGL renderer, a small forward one: at frame step 7 every active and enabled camera,
 // in depth order, draws the active and enabled mesh renderers on its layers into its rect of
 // the window, lit by the directional lights and a sky-and-ground ambient term. Hooks
-// (reflections) are told before each camera draws. F3 shows the frame-time readout.
+// (reflections) are told before each camera draws. Then the UI is drawn over the world
+// (UiRenderer), then the overlays (the on-screen driving buttons); F3 shows the frame-time
+// readout on top of everything.
 // Headless runs have no RenderSystem at all: the components are plain data without it.
 class RenderSystem : public System, public InputListener {
 public:
@@ -72,6 +78,13 @@ public:
     // Draws the world as view sees it into target (a hook's work).
     void renderToTexture(RenderTexture& target, const View& view);
 
+    // Drawn after the UI each frame, in the order added.
+    void addOverlay(ScreenOverlay& overlay);
+    void removeOverlay(ScreenOverlay& overlay);
+
+    // The fonts texts are drawn in.
+    FontLibrary& fonts() { return fonts_; }
+
     void showFrameTime(bool shown) { frameTimeShown_ = shown; }
     bool frameTimeShown() const { return frameTimeShown_; }
     // Seconds the last frame's drawing took, the window's swap included.
@@ -98,10 +111,14 @@ private:
     Window& window_;
     MeshLibrary meshes_;
     TextureLibrary textures_;
+    FontLibrary fonts_;
     std::map<const Mesh*, std::unique_ptr<GlMesh>> glMeshes_;
     std::unique_ptr<GlProgram> lit_;
     std::unique_ptr<FrameTimeOverlay> overlay_;
+    std::unique_ptr<ScreenPainter> painter_;
+    std::unique_ptr<UiRenderer> ui_;
     std::vector<CameraHook*> hooks_;
+    std::vector<ScreenOverlay*> overlays_;
     bool frameTimeShown_ = false;
     bool lightsReported_ = false;
     float lastRenderSeconds_ = 0.0f;

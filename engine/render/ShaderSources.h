@@ -17,6 +17,9 @@ struct ShaderSources {
     // Flat coloured shapes in screen pixels (the frame-time readout).
     static std::string_view overlayVertex();
     static std::string_view overlayFragment();
+    // Shapes in screen pixels in a colour times a texture (the UI and its overlays).
+    static std::string_view screenVertex();
+    static std::string_view screenFragment();
 };
 
 } // namespace engine

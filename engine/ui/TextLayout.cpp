@@ -109,6 +109,16 @@ struct MeasuredLine {
 
 } // namespace
 
+std::vector<char32_t> TextLayout::characters(std::string_view text) {
+    std::vector<char32_t> codes;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto [code, length] = decode(text, at);
+        codes.push_back(code);
+        at += length;
+    }
+    return codes;
+}
+
 std::vector<TextLayout::Line> TextLayout::layout(std::string_view text, const Rect& box, const Settings& settings,
                                                  const FontMetrics& font) {
     std::vector<MeasuredLine> lines;

@@ -34,6 +34,8 @@ public:
 
     static std::vector<Line> layout(std::string_view text, const Rect& box, const Settings& settings,
                                     const FontMetrics& font);
+    // The characters of a UTF-8 text as layout counts them (a malformed byte is U+FFFD).
+    static std::vector<char32_t> characters(std::string_view text);
 };
 
 } // namespace engine::ui

@@ -1,5 +1,5 @@
 // The touch-input package fed by a real window's events (SDL's offscreen driver), and the
-// planar reflection drawn by the real renderer.
+// planar reflection and the on-screen driving buttons drawn by the real renderer.
 #include "engine/platform/WindowSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -8,6 +8,7 @@
 #include "engine/testing/TestWorld.h"
 #include "packages/Packages.h"
 #include "packages/reflection/PlanarReflection.h"
+#include "packages/touchinput/OnScreenControlsOverlay.h"
 #include "packages/touchinput/TouchInput.h"
 #include "packages/touchinput/PlatformInput.h"
 #include "packages/touchinput/TouchInputSystem.h"
@@ -125,6 +126,56 @@ TEST_F(WindowedPackagesTest, APlanarReflectionShowsWhatStandsAboveTheMirror) {
     EXPECT_TRUE(red(renderer.captureFrame().pixel(image.x, image.y)));
     scene.find("Mirror")->getComponent<reflection::PlanarReflection>()->enabled(false);
     EXPECT_FALSE(red(renderer.captureFrame().pixel(image.x, image.y))) << "without the reflection the mirror is grey";
+}
+
+// The capture's pixel at a share of a button's square (0,0 its bottom left).
+glm::u8vec4 pixelOf(const engine::ScreenCapture& capture, const touchinput::OnScreenButton& button, glm::vec2 share) {
+    const glm::vec2 at = button.area.min + (button.area.max - button.area.min) * share;
+    return capture.pixel(static_cast<int>(at.x), capture.size.y - 1 - static_cast<int>(at.y));
+}
+
+bool whitish(glm::u8vec4 p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+
+TEST_F(WindowedPackagesTest, OnScreenButtonsShowOverTheWorldWithTheirGlyphsAndF2HidesThem) {
+    world.loadScene("RenderCheck");
+    world.step(2);
+    auto& renderer = *world.engine().get<engine::RenderSystem>();
+    const auto& buttons = world.engine().get<touchinput::TouchInputSystem>()->controls().buttons();
+    ASSERT_EQ(buttons.size(), 5u);
+    engine::ScreenCapture capture = renderer.captureFrame();
+    // Each button's glyph covers its centre; a corner of its face is darkened, not glyph.
+    for (const auto& button : buttons) {
+        EXPECT_TRUE(whitish(pixelOf(capture, button, {0.5f, 0.5f}))) << static_cast<int>(button.control);
+        EXPECT_FALSE(whitish(pixelOf(capture, button, {0.1f, 0.1f}))) << static_cast<int>(button.control);
+    }
+    // The arrows point their ways: the left one's tip is left of the centre, the right one's right.
+    EXPECT_TRUE(whitish(pixelOf(capture, buttons[0], {0.32f, 0.5f})));
+    EXPECT_FALSE(whitish(pixelOf(capture, buttons[0], {0.72f, 0.5f})));
+    EXPECT_TRUE(whitish(pixelOf(capture, buttons[1], {0.68f, 0.5f})));
+    EXPECT_FALSE(whitish(pixelOf(capture, buttons[1], {0.28f, 0.5f})));
+    const glm::u8vec4 faceBefore = pixelOf(capture, buttons[2], {0.1f, 0.1f});
+
+    // A finger on accelerate lights its face.
+    const glm::vec2 centre = (buttons[2].area.min + buttons[2].area.max) * 0.5f;
+    mouse(SDL_MOUSEBUTTONDOWN, {static_cast<int>(centre.x), 360 - static_cast<int>(centre.y)});
+    world.step();
+    capture = renderer.captureFrame();
+    EXPECT_GT(pixelOf(capture, buttons[2], {0.1f, 0.1f}).r, faceBefore.r + 60);
+    mouse(SDL_MOUSEBUTTONUP, {static_cast<int>(centre.x), 360 - static_cast<int>(centre.y)});
+
+    key(SDLK_F2, true);
+    key(SDLK_F2, false);
+    world.step();
+    EXPECT_FALSE(world.engine().get<touchinput::OnScreenControlsOverlay>()->shown());
+    capture = renderer.captureFrame();
+    for (const auto& button : buttons) EXPECT_FALSE(whitish(pixelOf(capture, button, {0.5f, 0.5f})));
+}
+
+TEST_F(WindowedPackagesTest, OnScreenButtonsStayAwayWhereNoCameraDrawsTheWorld) {
+    world.sceneFromJson(R"({"objects": [{"name": "Nothing"}]})");
+    const engine::ScreenCapture capture = world.engine().get<engine::RenderSystem>()->captureFrame();
+    for (const auto& button : world.engine().get<touchinput::TouchInputSystem>()->controls().buttons())
+        EXPECT_EQ(pixelOf(capture, button, {0.5f, 0.5f}), glm::u8vec4(0, 0, 0, 255));
 }
 
 } // namespace

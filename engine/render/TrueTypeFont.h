@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/ui/FontMetrics.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct stbtt_fontinfo;
+
+namespace engine {
+
+// A TrueType (or OpenType) font file read with stb_truetype: the metrics text layout uses and
+// the coverage bitmaps of its glyphs. Sizes are pixels per em. Pure CPU work, no GL.
+class TrueTypeFont : public ui::FontMetrics {
+public:
+    // One glyph's coverage, rows from the top. offset places the bitmap's top-left corner from
+    // the pen on the baseline, x right and y down (so a letter standing on the line has a
+    // negative y offset).
+    struct Bitmap {
+        glm::ivec2 size{0};
+        glm::ivec2 offset{0};
+        std::vector<uint8_t> coverage;
+    };
+
+    // The font in file, or null with error set to why it cannot be used. The table directory
+    // is checked against the file's length first: stb_truetype trusts it blindly.
+    static std::unique_ptr<TrueTypeFont> load(const std::filesystem::path& file, std::string& error);
+    ~TrueTypeFont() override;
+    TrueTypeFont(const TrueTypeFont&) = delete;
+    TrueTypeFont& operator=(const TrueTypeFont&) = delete;
+
+    float advance(char32_t character, float pixelSize) const override;
+    // Ascent minus descent plus the font's line gap.
+    float lineHeight(float pixelSize) const override;
+    // Above the baseline (positive) and below it (negative).
+    float ascent(float pixelSize) const;
+    float descent(float pixelSize) const;
+
+    Bitmap rasterize(char32_t character, float pixelSize) const;
+
+private:
+    explicit TrueTypeFont(std::vector<unsigned char> data);
+    float scale(float pixelSize) const;
+
+    std::vector<unsigned char> data_;
+    std::unique_ptr<stbtt_fontinfo> info_;
+    int ascent_ = 0;
+    int descent_ = 0;
+    int lineGap_ = 0;
+};
+
+} // namespace engine

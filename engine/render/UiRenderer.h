@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/render/GlyphAtlas.h"
+
+#include <glm/vec4.hpp>
+
+namespace engine {
+
+class Engine;
+class FontLibrary;
+class ScreenPainter;
+class TextureLibrary;
+class TrueTypeFont;
+
+namespace ui {
+class Image;
+class Text;
+struct Rect;
+} // namespace ui
+
+// Draws the UI toolkit's graphics as UiDrawOrder lists them, back to front, over the world:
+// images as rectangles of colour or of their sprite (a sprite that cannot be read shows
+// magenta), the filled part of a filled image (across, up, or a wedge round the centre),
+// texts in their font's glyphs where Text::layout placed their lines (a font that cannot be
+// read draws a box for each character). Needs a current GL context.
+class UiRenderer {
+public:
+    UiRenderer(TextureLibrary& textures, FontLibrary& fonts);
+    ~UiRenderer();
+
+    // Between painter's begin and end.
+    void draw(Engine& engine, ScreenPainter& painter);
+
+private:
+    void drawImage(const ui::Image& image, const ui::Rect& rect, glm::vec4 color, ScreenPainter& painter);
+    void drawText(const ui::Text& text, glm::vec4 color, ScreenPainter& painter);
+    void drawTextWith(const ui::Text& text, const TrueTypeFont& font, glm::vec4 color, ScreenPainter& painter);
+    static void drawStandInText(const ui::Text& text, glm::vec4 color, ScreenPainter& painter);
+    // The glyph, clearing the atlas (after drawing what uses it) when it is full.
+    GlyphAtlas::Glyph glyph(const TrueTypeFont& font, char32_t character, int pixelSize, ScreenPainter& painter);
+
+    TextureLibrary& textures_;
+    FontLibrary& fonts_;
+    GlyphAtlas atlas_;
+};
+
+} // namespace engine
