@@ -11,6 +11,8 @@ packages=(
   libbullet-dev
   # window, GL and screen capture; Xvfb and Mesa's software GL for the windowed tests
   libsdl2-dev libepoxy-dev libstb-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  # sound: SDL2_mixer on the SDL2 audio device
+  libsdl2-mixer-dev
 )
 
 missing=()
