@@ -2,6 +2,7 @@
 
 #include "app/FrameClock.h"
 #include "engine/EngineTypes.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
 #include "engine/input/Accelerometer.h"
 #include "engine/input/AccelerometerSteps.h"
@@ -61,6 +62,9 @@ int HeadlessApp::run() {
     game::registerComponents(engine.types());
     if (!options_.headless) windowed_ = openWindow(engine);
     if (options_.capture && !windowed_) return kExitFailed;
+    // Headless runs mix silently, so their traces stay the same from run to run.
+    engine.add<engine::AudioSystem>(windowed_ ? engine::AudioSystem::Output::Device : engine::AudioSystem::Output::Silent,
+                                    options_.contentDir);
     // After the window, so the tilt keys of a frame move the tilt in that frame.
     engine.add<engine::Accelerometer>();
     packages::addPackageSystems(engine);

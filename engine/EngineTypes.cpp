@@ -1,5 +1,6 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/render/Camera.h"
@@ -15,6 +16,7 @@ void registerEngineTypes(TypeRegistry& types) {
     types.add<Camera>("Camera");
     types.add<Light>("Light");
     types.add<MeshRenderer>("MeshRenderer");
+    types.add<AudioSource>("AudioSource");
 }
 
 } // namespace engine

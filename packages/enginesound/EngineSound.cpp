@@ -1,11 +1,13 @@
 #include "packages/enginesound/EngineSound.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/SceneObject.h"
+#include "packages/enginesound/EngineNote.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,11 +83,31 @@ void EngineSound::followRpm(float seconds) {
     const float running = std::clamp(rpm / idleRPM, 0.0f, 1.0f);
     volume = running * lerp(idleVolume, maxVolume, 0.5f * rev + 0.5f * load);
     setSounding(isActiveAndEnabled() && volume > 0.0f);
+    tuneNote();
+}
+
+void EngineSound::tuneNote() {
+    if (note_) note_->set(EngineNote::frequency(idleRPM, minPitch, pitch), volume);
+}
+
+void EngineSound::setHeard(bool heard) {
+    auto* audio = engine::Engine::current().get<engine::AudioSystem>();
+    if (!audio) return;
+    if (heard) {
+        note_ = std::make_shared<EngineNote>();
+        tuneNote();
+        voice_ = audio->play(note_);
+        return;
+    }
+    audio->stop(voice_);
+    voice_ = 0;
+    note_.reset();
 }
 
 void EngineSound::setSounding(bool value) {
     if (sounding == value) return;
     sounding = value;
+    setHeard(sounding);
     engine::Engine::current().trace().record("engine_sound", {{"object", sceneObject().path()},
                                                               {"sounding", sounding},
                                                               {"rpm", engineCurrentRPM},

@@ -2,7 +2,9 @@
 
 #include "engine/scene/Component.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace packages::enginesound {
@@ -16,8 +18,10 @@ namespace packages::enginesound {
 //     kLoadEasing seconds), between idleVolume and maxVolume; below idle rpm the engine is
 //     stopping and the note fades out with the rpm, silent at 0.
 // The note sounds while the component is active and enabled and its volume is above 0; the
-// trace records "engine_sound" each time it starts or stops. Sound output is the audio
-// back end's; headless, the note is only worked out.
+// trace records "engine_sound" each time it starts or stops. With an AudioSystem the note is
+// heard while it sounds: a synthesised EngineNote at its pitch and volume (silent headless).
+class EngineNote;
+
 class EngineSound : public engine::Component {
 public:
     // Installed by the game: while it returns true, the note is left as it is (the rpm
@@ -56,10 +60,15 @@ private:
     void followRpm(float seconds);
     void setSounding(bool value);
     bool acceptableRpm();
+    // Starts or stops the note on the audio system, when there is one.
+    void setHeard(bool heard);
+    void tuneNote();
 
     // The rpm heard last, for the climb; empty after a pause in following.
     std::optional<float> heardRpm_;
     bool refusedRpmLogged_ = false;
+    std::shared_ptr<EngineNote> note_;
+    std::uint64_t voice_ = 0; // the AudioSystem voice playing the note
 };
 
 } // namespace packages::enginesound

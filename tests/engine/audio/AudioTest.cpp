@@ -1,0 +1,203 @@
+// Sound: sources on the silent back end (what the trace records, restarts, one-shots that
+// end, clips that cannot be played), the mixer's resampling, app pause, and the SDL2_mixer
+// device under SDL's dummy driver.
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/DeviceAudioBackend.h"
+#include "engine/testing/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using engine::AudioMixer;
+using engine::AudioSource;
+using engine::AudioSystem;
+
+namespace {
+
+constexpr const char* kScene = R"({"objects": [
+    {"name": "Click", "components": [{"type": "AudioSource", "fields": {"clip": "click", "volume": 0.5, "pitch": 1.5}}]},
+    {"name": "Music", "components": [{"type": "AudioSource", "fields": {"clip": "menu_music", "loop": true, "playOnAwake": false}}]}
+]})";
+
+class AudioSourceTest : public ::testing::Test {
+protected:
+    AudioSourceTest() {
+        audio = &world.engine().add<AudioSystem>(AudioSystem::Output::Silent, HITCH_CONTENT_DIR);
+        scene = &world.sceneFromJson(kScene);
+        click = scene->find("Click")->getComponent<AudioSource>();
+        music = scene->find("Music")->getComponent<AudioSource>();
+    }
+
+    engine::TestWorld world;
+    AudioSystem* audio = nullptr;
+    engine::Scene* scene = nullptr;
+    AudioSource* click = nullptr;
+    AudioSource* music = nullptr;
+};
+
+TEST_F(AudioSourceTest, TheTraceRecordsPlaysRestartsAndStopsWithTheirSettings) {
+    const auto plays = world.trace("audio_play");
+    ASSERT_EQ(plays.size(), 1u) << "the click plays on awake, the music waits";
+    EXPECT_EQ(plays[0]["source"], "Click");
+    EXPECT_EQ(plays[0]["clip"], "click");
+    EXPECT_DOUBLE_EQ(plays[0]["volume"].get<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(plays[0]["pitch"].get<double>(), 1.5);
+    EXPECT_EQ(plays[0]["loop"], false);
+
+    music->Play();
+    world.step();
+    EXPECT_TRUE(music->isPlaying());
+    music->Play(); // restarts: the old voice stops, a new one plays
+    EXPECT_TRUE(music->isPlaying());
+    music->Stop();
+    music->Stop(); // stopping a stopped source records nothing
+    EXPECT_FALSE(music->isPlaying());
+
+    std::vector<std::string> sequence;
+    for (const auto& event : world.engine().trace().events())
+        if (event["kind"] == "audio_play" || event["kind"] == "audio_stop")
+            if (event["source"] == "Music") sequence.push_back(event["kind"].get<std::string>() + (event["kind"] == "audio_play" && event["loop"] == true ? " loop" : ""));
+    EXPECT_EQ(sequence, (std::vector<std::string>{"audio_play loop", "audio_stop", "audio_play loop", "audio_stop"}));
+}
+
+TEST_F(AudioSourceTest, AOneShotEndsByItselfAndALoopKeepsGoingUntilSwitchedOff) {
+    // 0.05 s of clip at pitch 1.5 lasts a third of that: gone within a few frames.
+    EXPECT_TRUE(click->isPlaying());
+    music->Play();
+    world.step(4);
+    EXPECT_FALSE(click->isPlaying());
+    world.stepSeconds(5.0f); // longer than the 4 s loop
+    EXPECT_TRUE(music->isPlaying());
+    scene->find("Music")->setActive(false);
+    EXPECT_FALSE(music->isPlaying());
+    const auto stops = world.trace("audio_stop");
+    ASSERT_EQ(stops.size(), 1u) << "a clip that ended by itself is not recorded as stopped";
+    EXPECT_EQ(stops[0]["source"], "Music");
+}
+
+TEST_F(AudioSourceTest, AppPauseHoldsTheMixAndResumeCarriesOn) {
+    music->Play();
+    world.step(2);
+    const auto before = audio->mixer().framesMixed();
+    EXPECT_GT(before, 0u);
+    world.engine().setApplicationPaused(true);
+    world.step(10);
+    EXPECT_EQ(audio->mixer().framesMixed(), before);
+    EXPECT_TRUE(music->isPlaying()) << "paused, not stopped";
+    world.engine().setApplicationPaused(false);
+    world.step(2);
+    EXPECT_GT(audio->mixer().framesMixed(), before);
+}
+
+TEST(AudioClips, AClipThatCannotBePlayedIsLoggedOnceAndStaysSilent) {
+    engine::TestWorld world;
+    const auto content = world.dataDir() / "content";
+    std::filesystem::create_directories(content / "audio");
+    std::ofstream(content / "audio" / "broken.wav") << "not a wave file";
+    world.engine().add<AudioSystem>(AudioSystem::Output::Silent, content);
+    struct Case {
+        const char* clip;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"missing", "audio clip 'missing' could not be loaded"},
+        {"broken", "audio clip 'broken' could not be loaded"},
+        {"../../outside", "audio clip '../../outside' is not a path inside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        const auto logLines = world.trace("log").size();
+        auto& source = world.emptyScene(c.clip).createObject("Source").addComponent<AudioSource>();
+        source.clip = c.clip;
+        source.Play();
+        source.Play();
+        world.step();
+        EXPECT_FALSE(source.isPlaying());
+        const auto logs = world.trace("log");
+        ASSERT_EQ(logs.size(), logLines + 1);
+        EXPECT_NE(logs.back()["text"].get<std::string>().find(c.logged), std::string::npos) << logs.back()["text"];
+    }
+    EXPECT_TRUE(world.trace("audio_play").empty());
+}
+
+TEST(AudioClips, ScenesWithImpossibleSettingsDoNotLoad) {
+    engine::TestWorld world;
+    for (const char* fields : {R"({"volume": 1.5})", R"({"volume": -0.1})", R"({"pitch": 0})"}) {
+        SCOPED_TRACE(fields);
+        const std::string scene =
+            std::string(R"({"objects": [{"name": "S", "components": [{"type": "AudioSource", "fields": )") + fields + "}]}]}";
+        EXPECT_THROW(world.sceneFromJson(scene), std::runtime_error);
+    }
+}
+
+TEST(AudioMixerTest, PitchResamplesTheClipAndVolumeScalesIt) {
+    std::vector<float> ramp(100);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 100.0f;
+    AudioMixer mixer;
+    const auto voice = mixer.play(std::make_shared<const engine::AudioClip>(1000, ramp), {0.5f, 2.0f, false});
+    // A clip at 1000 Hz mixed at 2000 Hz and pitch 2 plays one clip sample per output sample.
+    std::vector<float> out(40);
+    mixer.mix(out, 2000);
+    EXPECT_FLOAT_EQ(out[10], 0.5f * 0.10f);
+    EXPECT_TRUE(mixer.playing(voice));
+    mixer.mix(out, 500); // at 500 Hz each output sample steps four clip samples
+    EXPECT_FLOAT_EQ(out[1], 0.5f * 0.44f);
+    EXPECT_FALSE(mixer.playing(voice)) << "a one-shot voice ends after its last sample";
+    EXPECT_FLOAT_EQ(out.back(), 0.0f);
+}
+
+// Under SDL_AUDIODRIVER=dummy (set by ctest) the device opens and its thread pulls the mix
+// at real-time pace.
+class AudioDeviceTest : public ::testing::Test {
+protected:
+    bool waitFor(const std::function<bool()>& condition) {
+        for (int i = 0; i < 300 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return condition();
+    }
+    engine::TestWorld world;
+};
+
+TEST_F(AudioDeviceTest, TheDeviceMixesAndAppPauseSilencesItUntilResume) {
+    auto& audio = world.engine().add<AudioSystem>(AudioSystem::Output::Device, HITCH_CONTENT_DIR);
+    ASSERT_TRUE(audio.heard()) << "no device under the dummy driver";
+    EXPECT_NE(audio.backend().description().find("device ("), std::string::npos) << audio.backend().description();
+    const auto voice = audio.play({"menu_music", {1.0f, 1.0f, true}, "Test"});
+    auto& mixer = audio.mixer();
+    ASSERT_TRUE(waitFor([&] { return mixer.framesMixed() > 4096; }));
+
+    world.engine().setApplicationPaused(true);
+    const auto paused = mixer.framesMixed();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150)); // several device buffers
+    EXPECT_EQ(mixer.framesMixed(), paused);
+    world.engine().setApplicationPaused(false);
+    EXPECT_TRUE(waitFor([&] { return mixer.framesMixed() > paused + 4096; }));
+    EXPECT_TRUE(audio.playing(voice));
+}
+
+TEST_F(AudioDeviceTest, WithoutADeviceTheGameSaysSoOnceAndRunsSilent) {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = driver ? driver : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto& audio = world.engine().add<AudioSystem>(AudioSystem::Output::Device, HITCH_CONTENT_DIR);
+    if (saved.empty()) unsetenv("SDL_AUDIODRIVER");
+    else setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+
+    EXPECT_FALSE(audio.heard());
+    EXPECT_EQ(audio.backend().description(), "silent");
+    const auto logs = world.trace("log");
+    ASSERT_FALSE(logs.empty());
+    EXPECT_NE(logs.back()["text"].get<std::string>().find("the game runs silent"), std::string::npos) << logs.back()["text"];
+    const auto voice = audio.play({"click", {}, "Test"});
+    EXPECT_TRUE(audio.playing(voice)) << "sources still run their course, silently";
+}
+
+} // namespace
