@@ -415,16 +415,25 @@ private:
 };
 
 TEST_F(HeadlessAppTest, CaptureUnderXvfbOpensARealWindowWithSoftwareGl) {
-    VirtualDisplay xvfb;
-    ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
-    std::vector<std::string> env = withoutDisplay();
-    env.push_back("DISPLAY=" + xvfb.display());
     const fs::path png = dir / "frame.png";
     const fs::path trace = dir / "trace.jsonl";
-    const RunResult result = run({"--scene", "RenderCheck", "--capture", png.string(), "--seconds", "0.5", "--data-dir",
-                                  (dir / "data").string(), "--trace", trace.string()},
-                                 env);
-    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // Another test run on the same machine can start its own X server at the same moment and
+    // end up on the display number ours reported; a fresh server then gets a fresh number.
+    RunResult result;
+    std::string display;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        VirtualDisplay xvfb;
+        ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
+        display = xvfb.display();
+        std::vector<std::string> env = withoutDisplay();
+        env.push_back("DISPLAY=" + display);
+        env.push_back("SDL_VIDEODRIVER=x11");
+        result = run({"--scene", "RenderCheck", "--capture", png.string(), "--seconds", "0.5", "--data-dir",
+                      (dir / "data").string(), "--trace", trace.string()},
+                     env);
+        if (result.output.find("x11 not available") == std::string::npos) break;
+    }
+    ASSERT_EQ(result.exitCode, 0) << result.output << " (DISPLAY=" << display << ")";
     bool x11 = false;
     std::string logLines;
     for (const auto& e : traceEvents(trace)) {
