@@ -157,6 +157,7 @@ Keys in the window:
   arrows or W A S D  steer, accelerate, reverse       Space    brake
   Q / E              tilt the phone left / right (stands in for the accelerometer)
   F2                 hide or show the on-screen driving buttons (shown over the world view)
+  F12                screenshot into the data folder (screenshots/screen_<n>.png)
   F3                 frame-time readout (blue: drawing, green: the rest; line at 1/60 s)
   mouse              a finger on the screen (the on-screen driving buttons work with it)
   game controller    left stick steers, right trigger accelerates, left trigger reverses,

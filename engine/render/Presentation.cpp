@@ -3,6 +3,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/platform/WindowSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenshotKey.h"
 
 namespace engine {
 
@@ -11,6 +12,7 @@ std::string Presentation::addTo(Engine& engine, const Window::Settings& settings
     if (!opening.window) return opening.whyNot;
     auto& window = engine.add<WindowSystem>(std::move(opening.window));
     engine.add<RenderSystem>(window.window(), engine.config().contentDir);
+    engine.add<ScreenshotKey>(engine.config().dataDir / "screenshots");
     return {};
 }
 

@@ -43,7 +43,8 @@ void VomaridScreenShoot::OnTake(std::string filename) {
         engine::Log::info("screenshot {} not taken: nothing is rendered", file.string());
         return;
     }
-    renderer->capture(file);
+    if (const std::string why = renderer->capture(file); !why.empty())
+        engine::Log::error("screenshot {} not taken: {}", file.string(), why);
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Presentation.h"
+#include "engine/render/ScreenshotKey.h"
 #include "game/util/LazerProbeScaner.h"
 #include "game/util/PlatformTogle.h"
 #include "game/util/VomaridScreenShoot.h"
@@ -11,6 +12,7 @@
 #include "game/util/switchPlatformFunction.h"
 
 #include <filesystem>
+#include <fstream>
 
 using namespace game;
 using engine::RuntimePlatform;
@@ -71,6 +73,23 @@ TEST_F(ScreenshotTest, ANameThatWouldLeaveTheFolderIsRefused) {
     }
     EXPECT_FALSE(fs::exists(world.dataDir() / "escaped.png"));
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(ScreenshotTest, F12SavesNumberedShotsInTheDataFolderWithoutOverwriting) {
+    ASSERT_EQ(whyNoWindow, "");
+    auto* key = world.engine().get<engine::ScreenshotKey>();
+    ASSERT_NE(key, nullptr) << "a window comes with the screenshot key";
+    const fs::path shots = world.dataDir() / "screenshots";
+    fs::create_directories(shots);
+    std::ofstream(shots / "screen_0.png") << "an earlier shot";
+    key->keyChanged(engine::KeyCode::F12, true);
+    world.step();
+    key->keyChanged(engine::KeyCode::F12, false);
+    key->keyChanged(engine::KeyCode::F12, true);
+    world.step();
+    EXPECT_GT(fs::file_size(shots / "screen_1.png"), 100u);
+    EXPECT_GT(fs::file_size(shots / "screen_2.png"), 100u);
+    EXPECT_EQ(fs::file_size(shots / "screen_0.png"), 15u) << "the earlier shot is kept";
 }
 
 // A world that reports a given platform.
