@@ -3,9 +3,12 @@
 //   - BM_RenderCheckFrame: whole frames of the RenderCheck scene, with frames per second and the
 //     split of each frame into logic, physics and rendering (drawing plus the swap, where a
 //     software driver does most of its work);
+//   - BM_TestTrackFrame: the same for the test track with the van, physics included;
 //   - BM_EmptyGlFrame: the same engine and window drawing no camera, only clearing and
 //     swapping; the difference is the renderer's own cost per frame.
-// The figure to hold: 60 frames per second on two cores with software GL.
+// The figure to hold: 60 frames per second on two cores with software GL (LP_NUM_THREADS=2
+// under taskset, the X server on the same two cores). Fixed frame counts, in real time: the
+// work is on llvmpipe's threads, not on the one that counts CPU time.
 #include "engine/EngineTypes.h"
 #include "engine/platform/WindowSystem.h"
 #include "engine/render/Presentation.h"
@@ -84,14 +87,14 @@ void runFrames(benchmark::State& state, const char* scene) {
 }
 
 void BM_RenderCheckFrame(benchmark::State& state) { runFrames(state, "RenderCheck"); }
-BENCHMARK(BM_RenderCheckFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderCheckFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 // The test track with the van on it: the game's own scene, physics included.
 void BM_TestTrackFrame(benchmark::State& state) { runFrames(state, "TestTrack"); }
-BENCHMARK(BM_TestTrackFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_TestTrackFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 void BM_EmptyGlFrame(benchmark::State& state) { runFrames(state, nullptr); }
-BENCHMARK(BM_EmptyGlFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_EmptyGlFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 } // namespace
 

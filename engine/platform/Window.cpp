@@ -87,7 +87,8 @@ Window::Opening Window::open(const Settings& settings) {
         return opening;
     }
     // The offscreen driver says yes to vsync but has no display to wait for.
-    window->vsync_ = driver != "offscreen" && SDL_GL_SetSwapInterval(1) == 0;
+    window->offscreen_ = driver == "offscreen";
+    window->vsync_ = !window->offscreen_ && SDL_GL_SetSwapInterval(1) == 0;
     window->refreshRate_ = displayRefreshRate(window->window_);
     opening.window = std::move(window);
     return opening;
@@ -122,6 +123,9 @@ std::string Window::glDescription() const {
 void Window::swap() {
     const auto start = std::chrono::steady_clock::now();
     SDL_GL_SwapWindow(window_);
+    // An offscreen window has no display to hand the frame to, so nothing would wait for the
+    // driver: finishing here keeps it from queueing frames and makes the frame time the real one.
+    if (offscreen_) glFinish();
     lastSwapSeconds_ = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
 }
 

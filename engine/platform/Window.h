@@ -64,6 +64,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool vsync_ = false;
+    bool offscreen_ = false;
     int refreshRate_ = 60;
     float lastSwapSeconds_ = 0.0f;
 };

@@ -20,8 +20,8 @@ std::string infoLog(GLuint object, bool isProgram) {
     return text;
 }
 
-GLuint compile(GLenum stage, std::string_view body) {
-    const std::string source = std::string(GlProgram::versionHeader()) + std::string(body);
+GLuint compile(GLenum stage, std::string_view body, std::string_view defines) {
+    const std::string source = std::string(GlProgram::versionHeader()) + std::string(defines) + std::string(body);
     const GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -46,11 +46,11 @@ std::string_view GlProgram::versionHeader() {
 #endif
 }
 
-GlProgram::GlProgram(std::string_view vertexBody, std::string_view fragmentBody) {
-    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexBody);
+GlProgram::GlProgram(std::string_view vertexBody, std::string_view fragmentBody, std::string_view defines) {
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexBody, defines);
     GLuint fragment = 0;
     try {
-        fragment = compile(GL_FRAGMENT_SHADER, fragmentBody);
+        fragment = compile(GL_FRAGMENT_SHADER, fragmentBody, defines);
     } catch (...) {
         glDeleteShader(vertex);
         throw;

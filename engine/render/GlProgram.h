@@ -18,7 +18,8 @@ namespace engine {
 class GlProgram {
 public:
     // Compiles and links; throws std::runtime_error with the driver's log when that fails.
-    GlProgram(std::string_view vertexBody, std::string_view fragmentBody);
+    // defines (lines such as "#define CLIPPED") go between the #version line and each body.
+    GlProgram(std::string_view vertexBody, std::string_view fragmentBody, std::string_view defines = {});
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;

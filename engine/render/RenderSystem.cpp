@@ -6,6 +6,7 @@
 #include "engine/render/GlMesh.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlRenderTarget.h"
+#include "engine/render/LitPrograms.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -64,7 +65,7 @@ RenderSystem::RenderSystem(Window& window, std::filesystem::path contentDir)
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::start() {
-    lit_ = std::make_unique<GlProgram>(ShaderSources::litVertex(), ShaderSources::litFragment());
+    lit_ = std::make_unique<LitPrograms>();
     overlay_ = std::make_unique<FrameTimeOverlay>();
     painter_ = std::make_unique<ScreenPainter>();
     ui_ = std::make_unique<UiRenderer>(textures_, fonts_);
@@ -147,20 +148,24 @@ void RenderSystem::drawView(const View& view) {
     // Surfaces are drawn from both sides: planes are seen from below, and mirrored views turn
     // every triangle's winding around.
     glDisable(GL_CULL_FACE);
-    lit_->use();
-    lit_->set("uViewProjection", view.projection * view.view);
-    lit_->set("uClipPlane", view.clipPlane);
-    lit_->set("uTexture", kTextureUnit);
-    lit_->set("uProjectedTexture", kProjectedUnit);
-    setLights();
+    lit_->beginView([this, &view](GlProgram& program) { setViewUniforms(program, view); });
+    const unsigned viewFeatures = view.clipPlane == View::kNoClipPlane ? 0u : LitPrograms::Clipped;
     for (MeshRenderer* renderer : MeshRenderer::allRenderers()) {
         if (renderer == view.skip || !Camera::layerInMask(view.cullingMask, renderer->sceneObject().layer())) continue;
-        drawRenderer(*renderer);
+        drawRenderer(*renderer, viewFeatures);
     }
     glBindVertexArray(0);
 }
 
-void RenderSystem::setLights() {
+void RenderSystem::setViewUniforms(GlProgram& program, const View& view) {
+    program.set("uViewProjection", view.projection * view.view);
+    program.set("uClipPlane", view.clipPlane);
+    program.set("uTexture", kTextureUnit);
+    program.set("uProjectedTexture", kProjectedUnit);
+    setLights(program);
+}
+
+void RenderSystem::setLights(GlProgram& program) {
     std::array<glm::vec3, ShaderSources::kMaxLights> directions{};
     std::array<glm::vec3, ShaderSources::kMaxLights> colors{};
     int count = 0;
@@ -175,11 +180,11 @@ void RenderSystem::setLights() {
         Log::warning("{} lights are on; the renderer draws the first {}", lights.size(), ShaderSources::kMaxLights);
         lightsReported_ = true;
     }
-    lit_->set("uLightCount", count);
-    lit_->set("uLightDirection", directions.data(), count);
-    lit_->set("uLightColor", colors.data(), count);
-    lit_->set("uSkyAmbient", kSkyAmbient);
-    lit_->set("uGroundAmbient", kGroundAmbient);
+    program.set("uLightCount", count);
+    program.set("uLightDirection", directions.data(), count);
+    program.set("uLightColor", colors.data(), count);
+    program.set("uSkyAmbient", kSkyAmbient);
+    program.set("uGroundAmbient", kGroundAmbient);
 }
 
 RenderSystem::Surface RenderSystem::surfaceOf(const MeshRenderer& renderer) {
@@ -201,7 +206,7 @@ RenderSystem::Surface RenderSystem::surfaceOf(const MeshRenderer& renderer) {
     return surface;
 }
 
-void RenderSystem::drawRenderer(MeshRenderer& renderer) {
+void RenderSystem::drawRenderer(MeshRenderer& renderer, unsigned viewFeatures) {
     const glm::mat4 model = renderer.transform().localToWorldMatrix();
     const glm::mat3 linear(model);
     // A scale of zero squashes the object flat out of sight; its normals have no inverse.
@@ -212,19 +217,19 @@ void RenderSystem::drawRenderer(MeshRenderer& renderer) {
         Log::error("MeshRenderer on '{}' draws in magenta: {}", renderer.sceneObject().path(), surface.standInReason);
     renderer.drawsStandIn = standIn;
 
-    lit_->set("uModel", model);
-    lit_->set("uNormalMatrix", glm::inverseTranspose(linear));
-    lit_->set("uColor", standIn ? kStandInColor : surface.color);
-    lit_->set("uLit", standIn ? 0 : 1);
-    lit_->set("uTextured", !standIn && surface.texture ? 1 : 0);
-    if (!standIn && surface.texture) surface.texture->bind(kTextureUnit);
     const MeshRenderer::ProjectedTexture& projected = renderer.projectedTexture();
+    const bool textured = !standIn && surface.texture;
     const bool projects = !standIn && projected.texture && projected.texture->target_;
-    lit_->set("uProjected", projects ? 1 : 0);
+    GlProgram& program = lit_->use(viewFeatures | (textured ? LitPrograms::Textured : 0u) | (projects ? LitPrograms::Projected : 0u));
+    program.set("uModel", model);
+    program.set("uNormalMatrix", glm::inverseTranspose(linear));
+    program.set("uColor", standIn ? kStandInColor : surface.color);
+    program.set("uLit", standIn ? 0 : 1);
+    if (textured) surface.texture->bind(kTextureUnit);
     if (projects) {
         projected.texture->target_->color().bind(kProjectedUnit);
-        lit_->set("uTextureFromWorld", projected.textureFromWorld);
-        lit_->set("uProjectedStrength", std::clamp(projected.strength, 0.0f, 1.0f));
+        program.set("uTextureFromWorld", projected.textureFromWorld);
+        program.set("uProjectedStrength", std::clamp(projected.strength, 0.0f, 1.0f));
     }
     surface.mesh->draw();
 }

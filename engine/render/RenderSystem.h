@@ -25,6 +25,7 @@ class FrameTimeOverlay;
 class GlMesh;
 class GlProgram;
 class GlTexture;
+class LitPrograms;
 class MeshRenderer;
 class RenderTexture;
 class ScreenOverlay;
@@ -45,8 +46,10 @@ public:
     struct View {
         glm::mat4 view{1.0f};
         glm::mat4 projection{1.0f};
+        // The plane that clips nothing.
+        static constexpr glm::vec4 kNoClipPlane{0.0f, 0.0f, 0.0f, 1.0f};
         // Only what lies on the positive side (dot(plane, (p, 1)) >= 0) is drawn.
-        glm::vec4 clipPlane{0.0f, 0.0f, 0.0f, 1.0f};
+        glm::vec4 clipPlane = kNoClipPlane;
         int32_t cullingMask = -1;
         glm::vec4 background{0.0f, 0.0f, 0.0f, 1.0f};
         CameraClearFlags clear = CameraClearFlags::SolidColor;
@@ -103,17 +106,19 @@ private:
     void drawFrame();
     void drawCamera(const Camera& camera, glm::ivec2 screen);
     void drawView(const View& view);
-    void drawRenderer(MeshRenderer& renderer);
+    // viewFeatures: the LitPrograms features every surface of the view needs (its clip plane).
+    void drawRenderer(MeshRenderer& renderer, unsigned viewFeatures);
     Surface surfaceOf(const MeshRenderer& renderer);
     const GlMesh* uploaded(const Mesh& mesh);
-    void setLights();
+    void setViewUniforms(GlProgram& program, const View& view);
+    void setLights(GlProgram& program);
 
     Window& window_;
     MeshLibrary meshes_;
     TextureLibrary textures_;
     FontLibrary fonts_;
     std::map<const Mesh*, std::unique_ptr<GlMesh>> glMeshes_;
-    std::unique_ptr<GlProgram> lit_;
+    std::unique_ptr<LitPrograms> lit_;
     std::unique_ptr<FrameTimeOverlay> overlay_;
     std::unique_ptr<ScreenPainter> painter_;
     std::unique_ptr<UiRenderer> ui_;

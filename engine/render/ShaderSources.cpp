@@ -10,13 +10,25 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+uniform int uLit;
+uniform int uLightCount;
+uniform vec3 uLightDirection[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 out vec3 vWorld;
-out vec3 vNormal;
+out vec3 vLight;
 out vec2 vUv;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vLight = vec3(1.0);
+    if (uLit != 0) {
+        vec3 n = normalize(uNormalMatrix * aNormal);
+        vLight = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        for (int i = 0; i < uLightCount; ++i)
+            vLight += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
+    }
     vUv = aUv;
     gl_Position = uViewProjection * world;
 }
@@ -26,40 +38,35 @@ void main() {
 std::string_view ShaderSources::litFragment() {
     return R"(
 in vec3 vWorld;
-in vec3 vNormal;
+in vec3 vLight;
 in vec2 vUv;
 uniform vec4 uColor;
-uniform int uLit;
-uniform int uLightCount;
-uniform vec3 uLightDirection[4];
-uniform vec3 uLightColor[4];
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform int uTextured;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
-uniform int uProjected;
+#endif
+#ifdef PROJECTED
 uniform sampler2D uProjectedTexture;
 uniform mat4 uTextureFromWorld;
 uniform float uProjectedStrength;
+#endif
+#ifdef CLIPPED
 uniform vec4 uClipPlane;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef CLIPPED
     if (dot(vec4(vWorld, 1.0), uClipPlane) < 0.0) discard;
+#endif
     vec4 base = uColor;
-    if (uTextured != 0) base *= texture(uTexture, vUv);
-    vec3 rgb = base.rgb;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-        for (int i = 0; i < uLightCount; ++i)
-            light += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
-        rgb *= light;
-    }
-    if (uProjected != 0) {
-        vec4 p = uTextureFromWorld * vec4(vWorld, 1.0);
-        vec2 uv = p.xy / p.w * 0.5 + 0.5;
-        rgb = mix(rgb, texture(uProjectedTexture, uv).rgb, uProjectedStrength);
-    }
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
+    vec3 rgb = base.rgb * vLight;
+#ifdef PROJECTED
+    vec4 p = uTextureFromWorld * vec4(vWorld, 1.0);
+    vec2 uv = p.xy / p.w * 0.5 + 0.5;
+    rgb = mix(rgb, texture(uProjectedTexture, uv).rgb, uProjectedStrength);
+#endif
     fragColor = vec4(min(rgb, vec3(1.0)), base.a);
 }
 )";

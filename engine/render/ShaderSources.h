@@ -8,9 +8,12 @@ namespace engine {
 // right #version in front): no fixed-function state, no clip distances (a clip plane is a
 // discard), no features beyond GLSL ES 3.00.
 struct ShaderSources {
-    // Lit surfaces: model, normal and view-projection matrices; colour times an optional
-    // texture; hemisphere ambient plus up to kMaxLights directional lights; an optional
-    // projected texture (a reflection) mixed in; a clip plane in world space.
+    // Lit surfaces: model, normal and view-projection matrices; hemisphere ambient plus up to
+    // kMaxLights directional lights, lit per vertex (uLit 0 leaves the colour as it is); the
+    // colour times a texture where TEXTURED is defined; a projected texture (a reflection)
+    // mixed in where PROJECTED is; a clip plane in world space where CLIPPED is. Each feature
+    // is its own program, not a branch: a software rasteriser pays for a branch on every pixel,
+    // and a discard anywhere in the shader turns off its early depth test.
     static constexpr int kMaxLights = 4;
     static std::string_view litVertex();
     static std::string_view litFragment();

@@ -114,14 +114,17 @@ TEST_F(WindowedPackagesTest, APlanarReflectionShowsWhatStandsAboveTheMirror) {
          "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane", "material": "RENDERCHECK/Mirror"}},
                         {"type": "PlanarReflection", "fields": {"camera": "@Eye", "strength": 1.0}}]},
         {"name": "Box", "transform": {"position": [0, 1.5, 1]},
-         "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "material": "RENDERCHECK/Box"}}]}]})");
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "material": "RENDERCHECK/Box"}}]},
+        {"name": "Under", "transform": {"position": [0, -0.75, -1.5], "scale": [0.5, 0.5, 0.5]},
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "material": "RENDERCHECK/Blue"}}]}]})");
     auto& renderer = *world.engine().get<engine::RenderSystem>();
     const engine::Camera& eye = *scene.find("Eye")->getComponent<engine::Camera>();
     // Where the box's mirror image (below the plane) shows: on the mirror, seen from the eye.
     const glm::vec4 clip = eye.projectionMatrix(640.0f / 360.0f) * eye.viewMatrix() * glm::vec4(0, -1.5f, 1, 1);
     const glm::ivec2 image(static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * 640.0f),
                            static_cast<int>((0.5f - clip.y / clip.w * 0.5f) * 360.0f));
-    // The mirror shows the box's underside, in the shade: a dark red.
+    // The mirror shows the box's underside, in the shade: a dark red. "Under" stands below the
+    // mirror, between the mirrored eye and the box: the mirrored view's clip plane leaves it out.
     const auto red = [](glm::u8vec4 p) { return p.r > 30 && p.r > 3 * p.g && p.r > 3 * p.b; };
     EXPECT_TRUE(red(renderer.captureFrame().pixel(image.x, image.y)));
     scene.find("Mirror")->getComponent<reflection::PlanarReflection>()->enabled(false);

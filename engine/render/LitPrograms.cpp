@@ -1,0 +1,50 @@
+#include "engine/render/LitPrograms.h"
+
+#include "engine/render/GlProgram.h"
+#include "engine/render/ShaderSources.h"
+
+#include <string>
+#include <utility>
+
+namespace engine {
+namespace {
+
+std::string definesFor(unsigned features) {
+    std::string defines;
+    if (features & LitPrograms::Clipped) defines += "#define CLIPPED\n";
+    if (features & LitPrograms::Textured) defines += "#define TEXTURED\n";
+    if (features & LitPrograms::Projected) defines += "#define PROJECTED\n";
+    return defines;
+}
+
+} // namespace
+
+LitPrograms::LitPrograms() {
+    for (std::size_t variant = 0; variant < kVariants; ++variant)
+        programs_[variant] = std::make_unique<GlProgram>(ShaderSources::litVertex(), ShaderSources::litFragment(),
+                                                         definesFor(static_cast<unsigned>(variant)));
+}
+
+LitPrograms::~LitPrograms() = default;
+
+void LitPrograms::beginView(std::function<void(GlProgram&)> setUp) {
+    setUp_ = std::move(setUp);
+    ++view_;
+    inUse_ = nullptr;
+}
+
+GlProgram& LitPrograms::use(unsigned features) {
+    const std::size_t variant = features % kVariants;
+    const auto& program = programs_[variant];
+    if (inUse_ != program.get()) {
+        program->use();
+        inUse_ = program.get();
+    }
+    if (setUpForView_[variant] != view_) {
+        if (setUp_) setUp_(*program);
+        setUpForView_[variant] = view_;
+    }
+    return *program;
+}
+
+} // namespace engine

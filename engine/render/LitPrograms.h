@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace engine {
+
+class GlProgram;
+
+// The lit shader in each of its variants (ShaderSources::litFragment), all compiled up front so
+// that a shader fault shows when the renderer starts (the constructor throws). A view's uniforms (camera, lights, clip plane) are given to each
+// program once per view, before its first draw in that view. Needs a current GL context.
+class LitPrograms {
+public:
+    enum Feature : unsigned {
+        Clipped = 1u << 0,
+        Textured = 1u << 1,
+        Projected = 1u << 2,
+    };
+
+    LitPrograms();
+    ~LitPrograms();
+    LitPrograms(const LitPrograms&) = delete;
+    LitPrograms& operator=(const LitPrograms&) = delete;
+
+    // Starts a view: setUp gives a program the view's uniforms; it is called for each program
+    // the view uses, when the view first uses it.
+    void beginView(std::function<void(GlProgram&)> setUp);
+    // The program with these features (Feature bits), in use and set up for the current view.
+    GlProgram& use(unsigned features);
+
+private:
+    static constexpr std::size_t kVariants = 8;
+
+    std::array<std::unique_ptr<GlProgram>, kVariants> programs_;
+    // The view each program was last set up for.
+    std::array<unsigned, kVariants> setUpForView_{};
+    unsigned view_ = 0;
+    std::function<void(GlProgram&)> setUp_;
+    const GlProgram* inUse_ = nullptr;
+};
+
+} // namespace engine
