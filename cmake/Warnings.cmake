@@ -2,9 +2,11 @@
 add_library(hitch_settings INTERFACE)
 target_compile_options(hitch_settings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
   -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion -Wimplicit-fallthrough)
-# GCC 12 reports -Wrestrict inside libstdc++'s own string code at -O3 (a known false positive).
+# GCC 12 reports -Wrestrict, -Wstringop-overflow and -Warray-bounds inside libstdc++'s own
+# string code at -O3 (known false positives, which precompiled headers bring out in more files).
+# The asan build checks every access at run time instead.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(hitch_settings INTERFACE -Wno-restrict)
+  target_compile_options(hitch_settings INTERFACE -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
 endif()
 if(HITCH_WERROR)
   target_compile_options(hitch_settings INTERFACE -Werror)

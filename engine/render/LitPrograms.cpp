@@ -3,6 +3,8 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/ShaderSources.h"
 
+#include <fmt/format.h>
+
 #include <string>
 #include <utility>
 
@@ -10,11 +12,9 @@ namespace engine {
 namespace {
 
 std::string definesFor(unsigned features) {
-    std::string defines;
-    if (features & LitPrograms::Clipped) defines += "#define CLIPPED\n";
-    if (features & LitPrograms::Textured) defines += "#define TEXTURED\n";
-    if (features & LitPrograms::Projected) defines += "#define PROJECTED\n";
-    return defines;
+    return fmt::format("{}{}{}", (features & LitPrograms::Clipped) ? "#define CLIPPED\n" : "",
+                       (features & LitPrograms::Textured) ? "#define TEXTURED\n" : "",
+                       (features & LitPrograms::Projected) ? "#define PROJECTED\n" : "");
 }
 
 } // namespace
