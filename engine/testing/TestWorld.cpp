@@ -3,6 +3,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Presentation.h"
 #include "engine/scene/Scene.h"
 
 #include <atomic>
@@ -87,6 +88,20 @@ bool TestWorld::stepUntil(const std::function<bool()>& condition, float maxSecon
         step();
     }
     return true;
+}
+
+std::size_t TestWorld::logLinesContaining(std::string_view text) const {
+    std::size_t count = 0;
+    for (const auto& line : trace("log"))
+        if (line.value("text", std::string()).find(text) != std::string::npos) ++count;
+    return count;
+}
+
+std::string TestWorld::openOffscreenWindow(glm::ivec2 size) {
+    Window::Settings settings;
+    settings.size = size;
+    settings.videoDriver = "offscreen";
+    return Presentation::addTo(*engine_, settings);
 }
 
 } // namespace engine

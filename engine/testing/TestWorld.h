@@ -13,6 +13,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Trace.h"
 
+#include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -66,6 +67,13 @@ public:
     bool stepUntil(const std::function<bool()>& condition, float maxSeconds = 10.0f);
 
     std::vector<nlohmann::json> trace(std::string_view kind) const { return engine_->trace().events(kind); }
+    // Log lines of the trace whose text contains text.
+    std::size_t logLinesContaining(std::string_view text) const;
+
+    // Opens a window of size on SDL's offscreen driver (Mesa's software GL, no display needed)
+    // and adds the window and the renderer to the engine (Presentation::addTo). Returns why it
+    // could not, or empty.
+    std::string openOffscreenWindow(glm::ivec2 size);
 
     // Ends the engine and starts a new one on the same data directory, as a second run would.
     void restart();

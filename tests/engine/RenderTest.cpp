@@ -8,7 +8,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Presentation.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Resources.h"
 #include "engine/testing/TestWorld.h"
@@ -32,14 +31,7 @@ bool magenta(glm::u8vec4 p) { return p.r == 255 && p.g == 0 && p.b == 255; }
 
 class RenderTest : public ::testing::Test {
 protected:
-    RenderTest() {
-        Window::Settings settings;
-        settings.size = kScreen;
-        settings.videoDriver = "offscreen";
-        whyNoWindow = Presentation::addTo(world.engine(), settings);
-    }
-
-    void SetUp() override { ASSERT_EQ(whyNoWindow, "") << "the offscreen window did not open"; }
+    void SetUp() override { ASSERT_EQ(world.openOffscreenWindow(kScreen), "") << "the offscreen window did not open"; }
 
     RenderSystem& renderer() { return *world.engine().get<RenderSystem>(); }
     WindowSystem& window() { return *world.engine().get<WindowSystem>(); }
@@ -70,13 +62,6 @@ protected:
         window().handle(event);
     }
 
-    std::size_t logLinesContaining(const std::string& text) {
-        std::size_t n = 0;
-        for (const auto& line : world.trace("log"))
-            if (line.value("text", std::string()).find(text) != std::string::npos) ++n;
-        return n;
-    }
-
     static TestWorld::Options options() {
         TestWorld::Options o;
         o.contentDir = HITCH_CONTENT_DIR;
@@ -84,7 +69,6 @@ protected:
     }
 
     TestWorld world{options()};
-    std::string whyNoWindow;
 };
 
 TEST_F(RenderTest, WindowOpensWithAGl33ContextOfTheAskedSize) {
@@ -172,7 +156,7 @@ TEST_P(StandInTest, DrawsMagentaAndSaysSoOnce) {
     world.step(5);
     const ScreenCapture capture = renderer().captureFrame();
     EXPECT_TRUE(magenta(capture.pixel(kScreen.x / 2, kScreen.y / 2)));
-    EXPECT_EQ(logLinesContaining("MeshRenderer on 'Thing' draws in magenta: " + std::string(c.logged)), 1u);
+    EXPECT_EQ(world.logLinesContaining("MeshRenderer on 'Thing' draws in magenta: " + std::string(c.logged)), 1u);
     EXPECT_TRUE(world.engine().findFirst<MeshRenderer>()->drawsStandIn);
 }
 

@@ -3,7 +3,6 @@
 // stand-in boxes of a font that cannot be read, and canvases in sorting order.
 #include "engine/platform/WindowSystem.h"
 #include "engine/render/FontLibrary.h"
-#include "engine/render/Presentation.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TrueTypeFont.h"
 #include "engine/scene/Scene.h"
@@ -40,14 +39,7 @@ std::string canvas(const std::string& name, int sortingOrder, const std::string&
 
 class UiRenderTest : public ::testing::Test {
 protected:
-    UiRenderTest() {
-        Window::Settings settings;
-        settings.size = kScreen;
-        settings.videoDriver = "offscreen";
-        whyNoWindow = Presentation::addTo(world.engine(), settings);
-    }
-
-    void SetUp() override { ASSERT_EQ(whyNoWindow, "") << "the offscreen window did not open"; }
+    void SetUp() override { ASSERT_EQ(world.openOffscreenWindow(kScreen), "") << "the offscreen window did not open"; }
 
     RenderSystem& renderer() { return *world.engine().get<RenderSystem>(); }
 
@@ -65,13 +57,6 @@ protected:
 
     static ui::Rect grown(const ui::Rect& r, float by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
-    std::size_t logLinesContaining(const std::string& text) {
-        std::size_t n = 0;
-        for (const auto& line : world.trace("log"))
-            if (line.value("text", std::string()).find(text) != std::string::npos) ++n;
-        return n;
-    }
-
     static TestWorld::Options options() {
         TestWorld::Options o;
         o.contentDir = HITCH_CONTENT_DIR;
@@ -79,7 +64,6 @@ protected:
     }
 
     TestWorld world{options()};
-    std::string whyNoWindow;
 };
 
 TEST_F(UiRenderTest, ImageColourFillsItsRectangleAndNothingElse) {
@@ -153,7 +137,7 @@ TEST_F(UiRenderTest, SpriteShowsItsTextureAndAnUnreadableOneShowsMagenta) {
     EXPECT_GT(countIn(capture, {0, 0, 200, 200}, bluish), 5000);
     EXPECT_GT(countIn(capture, {0, 0, 200, 200}, light), 5000);
     EXPECT_EQ(countIn(capture, {300, 0, 100, 100}, [](glm::u8vec4 p) { return p == glm::u8vec4(255, 0, 255, 255); }), 100 * 100);
-    EXPECT_EQ(logLinesContaining("texture 'NOWHERE/Lost' could not be read"), 1u);
+    EXPECT_EQ(world.logLinesContaining("texture 'NOWHERE/Lost' could not be read"), 1u);
 }
 
 // The pixels a text lit: all within the boxes of its laid-out lines.
@@ -189,7 +173,7 @@ TEST_F(UiRenderTest, TextDrawsItsGlyphsInsideItsLaidOutLines) {
     EXPECT_EQ(pixels.outside, 0);
     // Every line has ink of its own.
     for (const auto& line : lines) EXPECT_GT(countIn(capture, line.box, lit), 150) << line.text;
-    EXPECT_EQ(logLinesContaining("draw as boxes"), 0u);
+    EXPECT_EQ(world.logLinesContaining("draw as boxes"), 0u);
 }
 
 struct MissingFontCase {
@@ -207,7 +191,7 @@ TEST_P(MissingFontTest, LogsOnceAndDrawsABoxForEachCharacter) {
         "text": "AB CD", "fontSize": 40, "color": [1, 1, 1, 1], "font": ")") + GetParam().font + "\"}}")));
     world.step(3);
     const ScreenCapture capture = renderer().captureFrame();
-    EXPECT_EQ(logLinesContaining(GetParam().logged), 1u);
+    EXPECT_EQ(world.logLinesContaining(GetParam().logged), 1u);
     const auto lines = scene.find("Canvas/Label")->getComponent<ui::Text>()->layout(ui::MonospaceFont());
     ASSERT_EQ(lines.size(), 1u);
     const TextPixels pixels = textPixels(capture, lines);

@@ -2,7 +2,6 @@
 #include "GameWorld.h"
 
 #include "engine/platform/Window.h"
-#include "engine/render/Presentation.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 
@@ -19,10 +18,7 @@ TEST(TestTrackCaptureTest, TheVanStandsOnTheRoadInItsColour) {
     options.contentDir = HITCH_CONTENT_DIR;
     options.registerTypes = [](engine::TypeRegistry& types) { registerComponents(types); };
     engine::TestWorld world(options);
-    engine::Window::Settings settings;
-    settings.size = {640, 360};
-    settings.videoDriver = "offscreen";
-    ASSERT_EQ(engine::Presentation::addTo(world.engine(), settings), "");
+    ASSERT_EQ(world.openOffscreenWindow({640, 360}), "");
     world.loadScene("TestTrack");
     world.stepSeconds(1.0f); // the van settles on its springs
     const engine::ScreenCapture shot = world.engine().get<engine::RenderSystem>()->captureFrame();

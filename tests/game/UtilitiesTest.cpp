@@ -3,7 +3,6 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Presentation.h"
 #include "engine/render/ScreenshotKey.h"
 #include "game/util/LazerProbeScaner.h"
 #include "game/util/PlatformTogle.h"
@@ -21,19 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool logged(const engine::TestWorld& world, const std::string& text) {
-    for (const auto& e : world.trace("log"))
-        if (e["text"].get<std::string>().find(text) != std::string::npos) return true;
-    return false;
-}
-
 class ScreenshotTest : public ::testing::Test {
 protected:
-    ScreenshotTest() {
-        engine::Window::Settings settings;
-        settings.size = {160, 90};
-        settings.videoDriver = "offscreen";
-        whyNoWindow = engine::Presentation::addTo(world.engine(), settings);
+    void SetUp() override {
+        ASSERT_EQ(world.openOffscreenWindow({160, 90}), "");
         folder = world.dataDir() / "shots";
         fs::create_directories(folder);
     }
@@ -44,12 +34,10 @@ protected:
         return o;
     }
     engine::TestWorld world{options()};
-    std::string whyNoWindow;
     fs::path folder;
 };
 
 TEST_F(ScreenshotTest, ThreeRequestsMakeThreeNumberedFilesInTheFolder) {
-    ASSERT_EQ(whyNoWindow, "");
     auto& shooter = world.emptyScene().createObject("Shots").addComponent<VomaridScreenShoot>();
     shooter.filePath = folder.string();
     for (int i = 0; i < 3; ++i) {
@@ -63,20 +51,18 @@ TEST_F(ScreenshotTest, ThreeRequestsMakeThreeNumberedFilesInTheFolder) {
 }
 
 TEST_F(ScreenshotTest, ANameThatWouldLeaveTheFolderIsRefused) {
-    ASSERT_EQ(whyNoWindow, "");
     auto& shooter = world.emptyScene().createObject("Shots").addComponent<VomaridScreenShoot>();
     shooter.filePath = folder.string();
     for (const char* name : {"../escaped", "sub/dir", "..", "a\\b", ""}) {
         SCOPED_TRACE(name);
         shooter.OnTake(name);
-        EXPECT_TRUE(logged(world, "is not a plain file name"));
+        EXPECT_GT(world.logLinesContaining("is not a plain file name"), 0u);
     }
     EXPECT_FALSE(fs::exists(world.dataDir() / "escaped.png"));
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(ScreenshotTest, F12SavesNumberedShotsInTheDataFolderWithoutOverwriting) {
-    ASSERT_EQ(whyNoWindow, "");
     auto* key = world.engine().get<engine::ScreenshotKey>();
     ASSERT_NE(key, nullptr) << "a window comes with the screenshot key";
     const fs::path shots = world.dataDir() / "screenshots";
@@ -155,7 +141,7 @@ TEST_F(PlatformTest, LogoutButtonsFollowThePlatform) {
         EXPECT_EQ(a.activeSelf(), c.byLogout);
         EXPECT_EQ(b.activeSelf(), c.byAndroidSwitch);
         EXPECT_EQ(i.activeSelf(), c.byIosSwitch);
-        EXPECT_TRUE(logged(*world, std::string("+++++++++++ ") + std::string(engine::enumName(c.platform))));
+        EXPECT_GT(world->logLinesContaining(std::string("+++++++++++ ") + std::string(engine::enumName(c.platform))), 0u);
     }
 }
 

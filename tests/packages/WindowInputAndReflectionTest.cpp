@@ -3,7 +3,6 @@
 #include "engine/platform/WindowSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Presentation.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/testing/TestWorld.h"
 #include "packages/Packages.h"
@@ -23,14 +22,10 @@ using touchinput::TouchInput;
 
 class WindowedPackagesTest : public ::testing::Test {
 protected:
-    WindowedPackagesTest() {
-        engine::Window::Settings settings;
-        settings.size = {640, 360};
-        settings.videoDriver = "offscreen";
-        whyNoWindow = engine::Presentation::addTo(world.engine(), settings);
+    void SetUp() override {
+        ASSERT_EQ(world.openOffscreenWindow({640, 360}), "");
         addPackageSystems(world.engine());
     }
-    void SetUp() override { ASSERT_EQ(whyNoWindow, ""); }
 
     static engine::TestWorld::Options options() {
         engine::TestWorld::Options o;
@@ -56,7 +51,6 @@ protected:
     }
 
     engine::TestWorld world{options()};
-    std::string whyNoWindow;
 };
 
 TEST_F(WindowedPackagesTest, KeysSteerAndBrakeThroughTheKeyboardSource) {
