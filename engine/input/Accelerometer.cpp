@@ -37,19 +37,27 @@ void Accelerometer::keyChanged(KeyCode key, bool down) {
     if (key == KeyCode::E) rightHeld_ = down;
 }
 
+void Accelerometer::accelerationChanged(glm::vec3 acceleration) {
+    if (finite(acceleration, "device")) device_ = acceleration;
+}
+
 glm::vec3 Accelerometer::acceleration() const {
     if (held_) return *held_;
+    if (device_) return *device_;
     const float radians = glm::radians(tiltDegrees_);
     return {std::sin(radians), -std::cos(radians), 0.0f};
 }
 
 bool Accelerometer::hold(glm::vec3 acceleration) {
-    if (!std::isfinite(acceleration.x) || !std::isfinite(acceleration.y) || !std::isfinite(acceleration.z)) {
-        Log::warning("accelerometer reading refused: not a finite value");
-        return false;
-    }
+    if (!finite(acceleration, "held")) return false;
     held_ = acceleration;
     return true;
+}
+
+bool Accelerometer::finite(glm::vec3 acceleration, std::string_view source) {
+    if (std::isfinite(acceleration.x) && std::isfinite(acceleration.y) && std::isfinite(acceleration.z)) return true;
+    Log::warning("accelerometer reading refused ({}): not a finite value", source);
+    return false;
 }
 
 glm::vec3 Accelerometer::current() {

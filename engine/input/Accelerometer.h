@@ -13,10 +13,11 @@ namespace engine {
 // of the screen). A phone held upright in landscape in front of the player reads (0, -1, 0);
 // turned clockwise like a steering wheel, x grows towards 1.
 //
-// On the desktop there is no such device: Q and E tilt a pretend phone left and right (up to
-// 45 degrees, 90 degrees a second of real time, back to upright when let go). A scenario, a
-// test or a device back end can hold a reading instead (hold), which wins until released.
-// Values that are not finite are refused with a log line. With no accelerometer in the engine
+// A device with an accelerometer reports through the window (accelerationChanged); its last
+// reading is the device's. Where there is none, as on most desktops, Q and E tilt a pretend
+// phone left and right (up to 45 degrees, 90 degrees a second of real time, back to upright
+// when let go). A scenario or a test can hold a reading instead (hold), which wins over both
+// until released. Values that are not finite are refused with a log line. With no accelerometer in the engine
 // (or no engine), current() reads the upright phone.
 class Accelerometer : public System, public InputListener {
 public:
@@ -33,6 +34,7 @@ public:
     // Going to the background lets go of the tilt keys.
     void applicationPause(bool paused) override;
     void keyChanged(KeyCode key, bool down) override;
+    void accelerationChanged(glm::vec3 acceleration) override;
 
     // This frame's reading in g.
     glm::vec3 acceleration() const;
@@ -46,7 +48,11 @@ public:
     static glm::vec3 current();
 
 private:
+    // False, with a log line naming where it came from, when a value is not finite.
+    static bool finite(glm::vec3 acceleration, std::string_view source);
+
     std::optional<glm::vec3> held_;
+    std::optional<glm::vec3> device_;
     bool leftHeld_ = false;
     bool rightHeld_ = false;
     float tiltDegrees_ = 0.0f;

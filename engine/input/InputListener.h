@@ -4,6 +4,7 @@
 #include "engine/input/KeyCode.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include <cstdint>
 
@@ -24,6 +25,8 @@ public:
     // The platform took the pointer away (the window lost the mouse or the touch).
     virtual void pointerCanceled(int32_t id) { (void)id; }
     virtual void gamepadChanged(const GamepadState& state) { (void)state; }
+    // The device's motion sensor read this, in g, in Accelerometer's axes.
+    virtual void accelerationChanged(glm::vec3 acceleration) { (void)acceleration; }
     // The drawable area changed size (pixels, each at least 1).
     virtual void screenResized(glm::ivec2 size) { (void)size; }
 };

@@ -35,16 +35,32 @@ float stickValue(Sint16 raw) {
                          value);
 }
 
+// SDL reads m/s² with the pull of the ground as +1 g away from the earth (an upright phone: +y);
+// the engine reads g the other way round (an upright phone: -y).
+glm::vec3 accelerationInG(const float* values) {
+    return -glm::vec3(values[0], values[1], values[2]) / SDL_STANDARD_GRAVITY;
+}
+
 } // namespace
 
 WindowSystem::WindowSystem(std::unique_ptr<Window> window)
     : window_(std::move(window)), pacer_(window_->refreshRate()), screenBefore_(Screen::width(), Screen::height()) {
     updateScreenSize();
+    openAccelerometer();
 }
 
 WindowSystem::~WindowSystem() {
     shutdown();
+    if (sensorsStarted_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
     Screen::setSize(screenBefore_.x, screenBefore_.y);
+}
+
+void WindowSystem::openAccelerometer() {
+    sensorsStarted_ = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
+    if (!sensorsStarted_) return;
+    for (int device = 0; device < SDL_NumSensors() && !accelerometer_; ++device)
+        if (SDL_SensorGetDeviceType(device) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(device);
+    if (accelerometer_) Log::info("accelerometer: {}", SDL_SensorGetName(accelerometer_));
 }
 
 void WindowSystem::updateScreenSize() {
@@ -55,6 +71,8 @@ void WindowSystem::updateScreenSize() {
 void WindowSystem::shutdown() {
     if (controller_) SDL_GameControllerClose(controller_);
     controller_ = nullptr;
+    if (accelerometer_) SDL_SensorClose(accelerometer_);
+    accelerometer_ = nullptr;
     listeners_.clear();
 }
 
@@ -97,6 +115,7 @@ void WindowSystem::handle(const SDL_Event& event) {
     case SDL_CONTROLLERAXISMOTION:
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: handleController(event); break;
+    case SDL_SENSORUPDATE: handleSensor(event); break;
     default: break;
     }
 }
@@ -218,6 +237,12 @@ void WindowSystem::reportGamepad() {
     if (state == gamepad_) return;
     gamepad_ = state;
     tell([this](InputListener& l) { l.gamepadChanged(gamepad_); });
+}
+
+// Only the accelerometer is opened, so every sensor reading is one of its.
+void WindowSystem::handleSensor(const SDL_Event& event) {
+    const glm::vec3 acceleration = accelerationInG(event.sensor.data);
+    tell([acceleration](InputListener& l) { l.accelerationChanged(acceleration); });
 }
 
 } // namespace engine

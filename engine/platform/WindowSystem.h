@@ -12,6 +12,7 @@
 
 union SDL_Event;
 struct _SDL_GameController;
+struct _SDL_Sensor;
 
 namespace engine {
 
@@ -22,7 +23,8 @@ class InputListener;
 // the input listeners in the order they happened; closing the window asks the app to quit;
 // losing the focus or minimising sends the app to the background (Engine::setApplicationPaused)
 // and getting them back brings it back. Frame step 8 shows the frame and paces to the display.
-// The mouse is pointer 0 while its left button is held; fingers get ids from 1.
+// The mouse is pointer 0 while its left button is held; fingers get ids from 1. The device's
+// accelerometer, where it has one, reports its readings in g (accelerationChanged).
 class WindowSystem : public System {
 public:
     static constexpr int32_t kMousePointer = 0;
@@ -54,6 +56,8 @@ private:
     void handleMouse(const SDL_Event& event);
     void handleFinger(const SDL_Event& event);
     void handleController(const SDL_Event& event);
+    void handleSensor(const SDL_Event& event);
+    void openAccelerometer();
     void updateBackground();
     void reportGamepad();
     // The UI lays itself out for Screen's size: keep it the drawable's.
@@ -67,6 +71,8 @@ private:
     std::vector<InputListener*> listeners_;
     std::map<int64_t, int32_t> fingers_;
     _SDL_GameController* controller_ = nullptr;
+    _SDL_Sensor* accelerometer_ = nullptr;
+    bool sensorsStarted_ = false;
     GamepadState gamepad_;
     bool mouseDown_ = false;
     bool focusLost_ = false;

@@ -1,9 +1,12 @@
-// The accelerometer's keyboard tilt, held readings and the scenario verb.
+// The accelerometer's keyboard tilt, the device's readings through the window, held readings
+// and the scenario verb.
 #include "engine/input/Accelerometer.h"
 #include "engine/input/AccelerometerSteps.h"
+#include "engine/platform/WindowSystem.h"
 #include "engine/testing/ScenarioRunner.h"
 #include "engine/testing/TestWorld.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,6 +53,64 @@ TEST_F(AccelerometerTest, AHeldReadingWinsUntilReleasedAndNonFiniteOnesAreRefuse
     EXPECT_EQ(Accelerometer::current(), glm::vec3(0.5f, -0.8f, 0.1f));
     accelerometer.release();
     EXPECT_EQ(Accelerometer::current(), Accelerometer::kUpright);
+}
+
+// The device's sensor as SDL reports it (m/s², +1 g away from the earth) through a real window.
+class DeviceAccelerometerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(world.openOffscreenWindow({64, 64}), "");
+        accelerometer = &world.engine().add<Accelerometer>();
+    }
+
+    void sensorReads(glm::vec3 metresPerSecondSquared) {
+        SDL_Event event{};
+        event.type = SDL_SENSORUPDATE;
+        event.sensor.data[0] = metresPerSecondSquared.x;
+        event.sensor.data[1] = metresPerSecondSquared.y;
+        event.sensor.data[2] = metresPerSecondSquared.z;
+        world.engine().get<WindowSystem>()->handle(event);
+    }
+
+    TestWorld world;
+    Accelerometer* accelerometer = nullptr;
+};
+
+TEST_F(DeviceAccelerometerTest, SensorReadingsArriveInGInTheEnginesAxes) {
+    constexpr float g = SDL_STANDARD_GRAVITY;
+    const float s30 = std::sin(glm::radians(30.0f));
+    const float c30 = std::cos(glm::radians(30.0f));
+    struct Case {
+        const char* pose;
+        glm::vec3 sensor;
+        glm::vec3 expected;
+    };
+    for (const Case& c : {Case{"upright", {0, g, 0}, Accelerometer::kUpright},
+                          Case{"lying face up", {0, 0, g}, {0, 0, -1}},
+                          Case{"turned 30 degrees clockwise", {-g * s30, g * c30, 0}, {s30, -c30, 0}},
+                          Case{"upside down", {0, -g, 0}, {0, 1, 0}}}) {
+        SCOPED_TRACE(c.pose);
+        sensorReads(c.sensor);
+        const glm::vec3 read = Accelerometer::current();
+        EXPECT_NEAR(read.x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(read.y, c.expected.y, 1e-5f);
+        EXPECT_NEAR(read.z, c.expected.z, 1e-5f);
+    }
+}
+
+TEST_F(DeviceAccelerometerTest, TheDeviceWinsOverTheTiltKeysAHeldReadingOverTheDevice) {
+    accelerometer->keyChanged(KeyCode::E, true);
+    world.stepSeconds(1.0f);
+    sensorReads({0, SDL_STANDARD_GRAVITY, 0});
+    EXPECT_EQ(Accelerometer::current(), Accelerometer::kUpright) << "the device, not the tilted keys";
+    sensorReads({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+    EXPECT_EQ(Accelerometer::current(), Accelerometer::kUpright) << "a reading that is not finite is dropped";
+    EXPECT_EQ(world.logLinesContaining("accelerometer reading refused (device)"), 1u);
+    ASSERT_TRUE(accelerometer->hold({1, 0, 0}));
+    sensorReads({0, 0, SDL_STANDARD_GRAVITY});
+    EXPECT_EQ(Accelerometer::current(), glm::vec3(1, 0, 0));
+    accelerometer->release();
+    EXPECT_EQ(Accelerometer::current(), glm::vec3(0, 0, -1)) << "the device's last reading";
 }
 
 TEST_F(AccelerometerTest, ScenarioVerbHoldsAndLetsGoAndRefusesMalformedReadings) {
