@@ -19,6 +19,8 @@ KeyCode keyCodeOf(SDL_Keycode key) {
     case SDLK_DOWN: return KeyCode::DownArrow;
     case SDLK_RIGHT: return KeyCode::RightArrow;
     case SDLK_LEFT: return KeyCode::LeftArrow;
+    // A phone's back key.
+    case SDLK_AC_BACK: return KeyCode::Escape;
     default: break;
     }
     if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<KeyCode>(codeOf(KeyCode::F1) + (key - SDLK_F1));
@@ -116,6 +118,12 @@ void WindowSystem::handle(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: handleController(event); break;
     case SDL_SENSORUPDATE: handleSensor(event); break;
+    // A phone sends the whole app to the background and back.
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+        appInBackground_ = event.type == SDL_APP_WILLENTERBACKGROUND;
+        updateBackground();
+        break;
     default: break;
     }
 }
@@ -140,7 +148,7 @@ void WindowSystem::handleWindowEvent(const SDL_Event& event) {
 }
 
 void WindowSystem::updateBackground() {
-    const bool background = focusLost_ || minimised_;
+    const bool background = focusLost_ || minimised_ || appInBackground_;
     if (background == background_) return;
     background_ = background;
     if (background && mouseDown_) {

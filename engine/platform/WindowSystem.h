@@ -22,7 +22,7 @@ class InputListener;
 // engine's: keys, mouse and touch pointers, the first game controller and size changes go to
 // the input listeners in the order they happened; closing the window asks the app to quit;
 // losing the focus or minimising sends the app to the background (Engine::setApplicationPaused)
-// and getting them back brings it back. Frame step 8 shows the frame and paces to the display.
+// and getting them back brings it back, as a phone's own background and foreground events do. Frame step 8 shows the frame and paces to the display.
 // The mouse is pointer 0 while its left button is held; fingers get ids from 1. The device's
 // accelerometer, where it has one, reports its readings in g (accelerationChanged).
 class WindowSystem : public System {
@@ -77,6 +77,7 @@ private:
     bool mouseDown_ = false;
     bool focusLost_ = false;
     bool minimised_ = false;
+    bool appInBackground_ = false;
     bool background_ = false;
     bool paced_ = true;
     // What Screen said before the window: given back when the window goes.

@@ -184,7 +184,7 @@ TEST_F(RenderTest, EnabledCamerasDrawInDepthOrderIntoTheirRects) {
     EXPECT_EQ(capture.pixel(kScreen.x - 10, 10), glm::u8vec4(255, 0, 0, 255));
 }
 
-TEST_F(RenderTest, MinimisingOrLosingFocusPausesTheAppAndComingBackResumesIt) {
+TEST_F(RenderTest, MinimisingLosingFocusOrAPhonesBackgroundPausesTheAppAndComingBackResumesIt) {
     world.loadScene("RenderCheck");
     sendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
     EXPECT_TRUE(world.engine().applicationPaused());
@@ -197,7 +197,18 @@ TEST_F(RenderTest, MinimisingOrLosingFocusPausesTheAppAndComingBackResumesIt) {
     EXPECT_TRUE(world.engine().applicationPaused());
     sendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_FALSE(world.engine().applicationPaused());
-    EXPECT_EQ(world.trace("app_pause").size(), 4u);
+    const auto appEvent = [this](SDL_EventType type) {
+        SDL_Event e{};
+        e.type = type;
+        window().handle(e);
+    };
+    appEvent(SDL_APP_WILLENTERBACKGROUND);
+    EXPECT_TRUE(world.engine().applicationPaused());
+    sendWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(world.engine().applicationPaused()) << "the app stays in the background until it is brought back";
+    appEvent(SDL_APP_DIDENTERFOREGROUND);
+    EXPECT_FALSE(world.engine().applicationPaused());
+    EXPECT_EQ(world.trace("app_pause").size(), 6u);
 }
 
 TEST_F(RenderTest, AWindowOfOnePixelKeepsRunningAndDrawing) {
@@ -245,11 +256,12 @@ TEST_F(RenderTest, PlatformEventsReachListenersInTheEnginesTerms) {
     key(SDLK_LEFT, false);
     key(SDLK_SPACE, true);
     key(SDLK_F3, true);
+    key(SDLK_AC_BACK, true); // a phone's back key
     mouse(SDL_MOUSEBUTTONDOWN, 100, 60); // y counts down from the top; ours counts up
     sendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     window().removeListener(recorder);
     EXPECT_EQ(recorder.heard, (std::vector<std::string>{"key 276 true", "key 276 false", "key 32 true", "key 284 true",
-                                                        "down 0 100 300", "canceled 0"}));
+                                                        "key 27 true", "down 0 100 300", "canceled 0"}));
     // F3 went to the renderer too: the frame-time readout is on.
     EXPECT_TRUE(renderer().frameTimeShown());
 }
