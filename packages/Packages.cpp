@@ -2,6 +2,7 @@
 
 #include "engine/loop/Engine.h"
 #include "engine/scene/TypeRegistry.h"
+#include "packages/camkit/FollowCamera.h"
 #include "packages/enginesound/EngineSound.h"
 #include "packages/reflection/PlanarReflection.h"
 #include "packages/touchinput/InputSteps.h"
@@ -16,6 +17,7 @@ void registerPackageTypes(engine::TypeRegistry& types) {
     types.add<enginesound::EngineSound>("EngineSound");
     types.add<wheels::WheelController>("WheelController");
     types.add<reflection::PlanarReflection>("PlanarReflection");
+    types.add<camkit::FollowCamera>("FollowCamera");
 }
 
 void addPackageSystems(engine::Engine& engine) {
