@@ -65,6 +65,10 @@ Scene& TestWorld::sceneFromJson(std::string_view json, std::string name) {
     return engine_->scenes().addLiveScene(std::move(build.scene));
 }
 
+std::string TestWorld::loadErrorOf(std::string_view json) {
+    return engine_->loader().buildScene(nlohmann::json::parse(json), "Test", "<test scene Test>").error;
+}
+
 Scene& TestWorld::loadScene(std::string_view name) {
     engine_->scenes().loadScene(name);
     step();

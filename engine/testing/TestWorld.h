@@ -56,6 +56,8 @@ public:
     Scene& emptyScene(std::string name = "Test");
     // A live scene from scene JSON (docs/scenes.md); fails the test on a load error.
     Scene& sceneFromJson(std::string_view json, std::string name = "Test");
+    // Why scene JSON does not load (the loader's message), or empty when it would; nothing is added.
+    std::string loadErrorOf(std::string_view json);
     // Loads <content>/scenes/<name>.json as a single load and steps one frame so it is live.
     Scene& loadScene(std::string_view name);
 

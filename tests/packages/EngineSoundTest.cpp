@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -184,12 +183,8 @@ TEST(EngineSoundTuning, ScenesWithImpossibleTuningDoNotLoad) {
         SCOPED_TRACE(c.fields);
         const std::string scene = std::string(R"({"objects": [{"name": "E", "components": [{"type": "EngineSound", "fields": )") +
                                   c.fields + "}]}]}";
-        try {
-            world.sceneFromJson(scene);
-            ADD_FAILURE() << "the scene loaded";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.failure), std::string::npos) << e.what();
-        }
+        const std::string error = world.loadErrorOf(scene);
+        EXPECT_NE(error.find(c.failure), std::string::npos) << (error.empty() ? "the scene loaded" : error);
     }
 }
 

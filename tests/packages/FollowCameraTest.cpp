@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -113,12 +112,8 @@ TEST(FollowCameraData, ImpossibleSettingsDoNotLoad) {
         SCOPED_TRACE(c.fields);
         const std::string scene = std::string(R"({"objects": [{"name": "Rig", "components": [{"type": "FollowCamera", "fields": )") +
                                   c.fields + "}]}]}";
-        try {
-            world.sceneFromJson(scene);
-            ADD_FAILURE() << "the scene loaded";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.failure), std::string::npos) << e.what();
-        }
+        const std::string error = world.loadErrorOf(scene);
+        EXPECT_NE(error.find(c.failure), std::string::npos) << (error.empty() ? "the scene loaded" : error);
     }
 }
 
