@@ -111,8 +111,8 @@ void RenderSystem::drawFrame() {
     ui_->draw(Engine::current(), *painter_);
     // A copy: an overlay may remove itself while it draws.
     for (ScreenOverlay* overlay : std::vector<ScreenOverlay*>(overlays_)) overlay->drawOverlay(*painter_, screen);
+    if (frameTimeShown_) overlay_->draw(*painter_);
     painter_->end();
-    if (frameTimeShown_) overlay_->draw(screen);
 }
 
 void RenderSystem::drawCamera(const Camera& camera, glm::ivec2 screen) {

@@ -72,27 +72,6 @@ void main() {
 )";
 }
 
-std::string_view ShaderSources::overlayVertex() {
-    return R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec4 aColor;
-uniform vec2 uScreen;
-out vec4 vColor;
-void main() {
-    vColor = aColor;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-}
-
-std::string_view ShaderSources::overlayFragment() {
-    return R"(
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
-}
-
 std::string_view ShaderSources::screenVertex() {
     return R"(
 layout(location = 0) in vec2 aPosition;

@@ -17,10 +17,8 @@ struct ShaderSources {
     static constexpr int kMaxLights = 4;
     static std::string_view litVertex();
     static std::string_view litFragment();
-    // Flat coloured shapes in screen pixels (the frame-time readout).
-    static std::string_view overlayVertex();
-    static std::string_view overlayFragment();
-    // Shapes in screen pixels in a colour times a texture (the UI and its overlays).
+    // Shapes in screen pixels in a colour times a texture (the UI, its overlays and the
+    // frame-time readout).
     static std::string_view screenVertex();
     static std::string_view screenFragment();
 };
