@@ -364,13 +364,18 @@ public:
         int fds[2];
         if (::pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+        // -noreset: an X server resets when its last client leaves, and the probe below is a
+        // client; a connection during the reset fails, which under load hit the game's own.
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset"};
         auto argv = pointers(args);
+        // The server is not ours: the sanitizer build's preloaded GL driver stays out of it.
+        std::vector<std::string> env = environmentWithout({"LD_PRELOAD", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"});
+        auto envp = pointers(env);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         if (spawned != 0) {
@@ -396,6 +401,12 @@ public:
         ::waitpid(pid_, &status, 0);
     }
     const std::string& display() const { return display_; }
+    // False once the server has exited (then it is reaped here, and not signalled later).
+    bool running() {
+        int status = 0;
+        if (pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) pid_ = 0;
+        return pid_ > 0;
+    }
 
 private:
     // True when a client can connect to the server's socket now.
@@ -421,6 +432,7 @@ TEST_F(HeadlessAppTest, CaptureUnderXvfbOpensARealWindowWithSoftwareGl) {
     // end up on the display number ours reported; a fresh server then gets a fresh number.
     RunResult result;
     std::string display;
+    bool serverRan = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         VirtualDisplay xvfb;
         ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
@@ -431,9 +443,11 @@ TEST_F(HeadlessAppTest, CaptureUnderXvfbOpensARealWindowWithSoftwareGl) {
         result = run({"--scene", "RenderCheck", "--capture", png.string(), "--seconds", "0.5", "--data-dir",
                       (dir / "data").string(), "--trace", trace.string()},
                      env);
+        serverRan = xvfb.running();
         if (result.output.find("x11 not available") == std::string::npos) break;
     }
-    ASSERT_EQ(result.exitCode, 0) << result.output << " (DISPLAY=" << display << ")";
+    ASSERT_EQ(result.exitCode, 0) << result.output << " (DISPLAY=" << display << ", the X server "
+                                  << (serverRan ? "still ran" : "had exited") << ")";
     bool x11 = false;
     std::string logLines;
     for (const auto& e : traceEvents(trace)) {
