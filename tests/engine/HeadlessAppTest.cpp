@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <csignal>
@@ -357,15 +358,16 @@ TEST_F(HeadlessAppTest, CaptureWithoutADisplayDrawsOffscreenAndWritesTheLastFram
     expectRenderCheck(png);
 }
 
-// An X server of the test's own on a display number it picks itself; stopped at the end.
+// An X server of the test's own on a display number it picks itself, writing what it says to
+// log; stopped at the end.
 class VirtualDisplay {
 public:
-    VirtualDisplay() {
+    explicit VirtualDisplay(const fs::path& log) {
         int fds[2];
         if (::pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
-        // -noreset: an X server resets when its last client leaves, and the probe below is a
-        // client; a connection during the reset fails, which under load hit the game's own.
+        // -noreset: the readiness probe below is a client, and an X server resets when its
+        // last client leaves.
         std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset"};
         auto argv = pointers(args);
         // The server is not ours: the sanitizer build's preloaded GL driver stays out of it.
@@ -374,7 +376,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
@@ -383,12 +385,12 @@ public:
             ::close(fds[0]);
             return;
         }
-        // Xvfb writes the display number once it accepts clients.
-        char number[16] = {};
-        const ssize_t got = ::read(fds[0], number, sizeof(number) - 1);
+        // Xvfb writes the display number once it accepts clients, then the newline in a write
+        // of its own, and then closes its end. Closing ours before the newline arrives makes
+        // that second write fail, and the server stops ("Cannot write display number").
+        const std::string digits = readUntilClosed(fds[0]);
         ::close(fds[0]);
-        if (got <= 0) return;
-        const std::string digits(number, static_cast<std::size_t>(got - (number[got - 1] == '\n' ? 1 : 0)));
+        if (digits.empty()) return;
         // Under load the server can name its display a moment before it takes clients.
         const std::string socket = "/tmp/.X11-unix/X" + digits;
         for (int wait = 0; wait < 100 && !accepts(socket); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -409,6 +411,17 @@ public:
     }
 
 private:
+    // Everything written to fd until the writer closes it, without the trailing newline.
+    static std::string readUntilClosed(int fd) {
+        std::string text;
+        char chunk[16];
+        ssize_t got = 0;
+        while ((got = ::read(fd, chunk, sizeof chunk)) > 0 || (got < 0 && errno == EINTR))
+            if (got > 0) text.append(chunk, static_cast<std::size_t>(got));
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+
     // True when a client can connect to the server's socket now.
     static bool accepts(const std::string& path) {
         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -434,7 +447,7 @@ TEST_F(HeadlessAppTest, CaptureUnderXvfbOpensARealWindowWithSoftwareGl) {
     std::string display;
     bool serverRan = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        VirtualDisplay xvfb;
+        VirtualDisplay xvfb(dir / "xvfb.log");
         ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
         display = xvfb.display();
         std::vector<std::string> env = withoutDisplay();
@@ -447,7 +460,8 @@ TEST_F(HeadlessAppTest, CaptureUnderXvfbOpensARealWindowWithSoftwareGl) {
         if (result.output.find("x11 not available") == std::string::npos) break;
     }
     ASSERT_EQ(result.exitCode, 0) << result.output << " (DISPLAY=" << display << ", the X server "
-                                  << (serverRan ? "still ran" : "had exited") << ")";
+                                  << (serverRan ? "still ran" : "had exited") << "; it said:\n"
+                                  << readFile(dir / "xvfb.log") << ")";
     bool x11 = false;
     std::string logLines;
     for (const auto& e : traceEvents(trace)) {
