@@ -69,6 +69,11 @@ std::string TestWorld::loadErrorOf(std::string_view json) {
     return engine_->loader().buildScene(nlohmann::json::parse(json), "Test", "<test scene Test>").error;
 }
 
+std::string TestWorld::loadErrorOfComponent(std::string_view type, std::string_view fields) {
+    return loadErrorOf(R"({"objects": [{"name": "Object", "components": [{"type": ")" + std::string(type) +
+                       R"(", "fields": )" + std::string(fields) + "}]}]}");
+}
+
 Scene& TestWorld::loadScene(std::string_view name) {
     engine_->scenes().loadScene(name);
     step();

@@ -58,6 +58,8 @@ public:
     Scene& sceneFromJson(std::string_view json, std::string name = "Test");
     // Why scene JSON does not load (the loader's message), or empty when it would; nothing is added.
     std::string loadErrorOf(std::string_view json);
+    // The same for a scene of one object with one component of type with these fields (JSON).
+    std::string loadErrorOfComponent(std::string_view type, std::string_view fields);
     // Loads <content>/scenes/<name>.json as a single load and steps one frame so it is live.
     Scene& loadScene(std::string_view name);
 

@@ -41,11 +41,10 @@ void FollowCamera::SetTarget(engine::SceneObject* object) {
     jump_ = true;
 }
 
-glm::vec3 FollowCamera::heading() {
+void FollowCamera::updateHeading() {
     const glm::vec3 forward = target->transform().forward();
     const glm::vec3 flat(forward.x, 0.0f, forward.z);
     if (glm::length(flat) > 1e-3f) heading_ = glm::normalize(flat);
-    return heading_;
 }
 
 glm::vec3 FollowCamera::wantedPosition() const { return target->transform().position() - heading_ * distance + kUp * height; }
@@ -57,7 +56,7 @@ void FollowCamera::lateUpdate() {
         jump_ = true;
         return;
     }
-    heading();
+    updateHeading();
     engine::Transform& rig = transform();
     const glm::quat before = rig.rotation();
     const bool jumping = jump_;

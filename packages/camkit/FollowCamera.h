@@ -39,8 +39,9 @@ public:
     glm::vec3 lookPoint() const;
 
 private:
-    // The target's heading on the ground plane; the last one while it points straight up or down.
-    glm::vec3 heading();
+    // Takes the target's heading on the ground plane; keeps the last one while it points
+    // straight up or down.
+    void updateHeading();
 
     glm::vec3 heading_{0.0f, 0.0f, 1.0f};
     bool jump_ = true;

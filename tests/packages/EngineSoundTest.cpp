@@ -181,9 +181,7 @@ TEST(EngineSoundTuning, ScenesWithImpossibleTuningDoNotLoad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
-        const std::string scene = std::string(R"({"objects": [{"name": "E", "components": [{"type": "EngineSound", "fields": )") +
-                                  c.fields + "}]}]}";
-        const std::string error = world.loadErrorOf(scene);
+        const std::string error = world.loadErrorOfComponent("EngineSound", c.fields);
         EXPECT_NE(error.find(c.failure), std::string::npos) << (error.empty() ? "the scene loaded" : error);
     }
 }

@@ -110,9 +110,7 @@ TEST(FollowCameraData, ImpossibleSettingsDoNotLoad) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
-        const std::string scene = std::string(R"({"objects": [{"name": "Rig", "components": [{"type": "FollowCamera", "fields": )") +
-                                  c.fields + "}]}]}";
-        const std::string error = world.loadErrorOf(scene);
+        const std::string error = world.loadErrorOfComponent("FollowCamera", c.fields);
         EXPECT_NE(error.find(c.failure), std::string::npos) << (error.empty() ? "the scene loaded" : error);
     }
 }
