@@ -4,8 +4,23 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+
+// A voice walks its clip forwards by a finite step: anything else would never end, or would
+// read outside the clip.
+bool playable(const AudioClip* clip, const AudioMixer::ClipSettings& settings) {
+    return clip && !clip->samples().empty() && clip->sampleRate() > 0 && std::isfinite(settings.pitch) &&
+           settings.pitch > 0.0f && std::isfinite(settings.volume);
+}
+
+// What one voice adds to a sample of the mix: a sample that is not a number is silence, and
+// none adds more than full scale, so one voice gone wrong can neither poison nor drown the others.
+float heard(float sample) { return std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f; }
+
+} // namespace
 
 AudioMixer::VoiceId AudioMixer::play(std::shared_ptr<const AudioClip> clip, const ClipSettings& settings) {
+    if (!playable(clip.get(), settings)) return 0;
     Voice voice;
     voice.clip = std::move(clip);
     voice.settings = settings;
@@ -72,7 +87,7 @@ bool AudioMixer::mixClip(Voice& voice, std::span<float> out, int sampleRate) {
         const auto index = static_cast<std::size_t>(voice.position);
         const std::size_t next = index + 1 < samples.size() ? index + 1 : (voice.settings.loop ? 0 : index);
         const float fraction = static_cast<float>(voice.position - static_cast<double>(index));
-        sample += voice.settings.volume * (samples[index] + (samples[next] - samples[index]) * fraction);
+        sample += heard(voice.settings.volume * (samples[index] + (samples[next] - samples[index]) * fraction));
         voice.position += step;
     }
     return voice.settings.loop || voice.position < length;
@@ -81,7 +96,7 @@ bool AudioMixer::mixClip(Voice& voice, std::span<float> out, int sampleRate) {
 void AudioMixer::mixStream(Voice& voice, std::span<float> out, int sampleRate) {
     scratch_.resize(out.size());
     voice.stream->render(scratch_, sampleRate);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] += scratch_[i];
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] += heard(scratch_[i]);
 }
 
 } // namespace engine

@@ -28,7 +28,9 @@ public:
         bool loop = false;
     };
 
-    // Starts a clip voice; a one-shot voice ends by itself after its last sample.
+    // Starts a clip voice; a one-shot voice ends by itself after its last sample. Refused (0, no
+    // voice) for a clip without samples or a sample rate, a pitch that is not a finite number
+    // above 0, or a volume that is not finite.
     VoiceId play(std::shared_ptr<const AudioClip> clip, const ClipSettings& settings);
     // Starts a voice that makes its own samples, until stopped.
     VoiceId play(std::shared_ptr<AudioStream> stream);
@@ -39,7 +41,8 @@ public:
     void setPaused(bool paused);
     bool paused() const;
 
-    // Fills out with the next out.size() samples at sampleRate, clamped to -1..1.
+    // Fills out with the next out.size() samples at sampleRate, clamped to -1..1. A voice's
+    // sample that is not finite (a broken stream, a float WAV holding NaN) is mixed as silence.
     void mix(std::span<float> out, int sampleRate);
     // Samples mixed while not paused, since the mixer was made.
     std::uint64_t framesMixed() const { return framesMixed_.load(); }

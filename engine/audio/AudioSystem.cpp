@@ -72,6 +72,7 @@ AudioMixer::VoiceId AudioSystem::play(const PlayRequest& request) {
     auto loaded = clip(request.clip);
     if (!loaded) return 0;
     const AudioMixer::VoiceId voice = mixer_.play(std::move(loaded), request.settings);
+    if (voice == 0) return 0;
     played_[voice] = Played{request.clip, request.source};
     Engine::current().trace().record("audio_play", {{"source", request.source},
                                                     {"clip", request.clip},

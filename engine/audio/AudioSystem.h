@@ -42,7 +42,8 @@ public:
     // it is missing or unreadable.
     std::shared_ptr<const AudioClip> clip(const std::string& path);
 
-    // Plays a clip; 0 (and silence) when the clip cannot be loaded.
+    // Plays a clip; 0 (and silence, nothing traced) when the clip cannot be loaded or the mixer
+    // refuses its settings.
     AudioMixer::VoiceId play(const PlayRequest& request);
     // Plays a voice that makes its own samples (not traced: its owner records what it means).
     AudioMixer::VoiceId play(std::shared_ptr<AudioStream> stream);

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
+#include <glm/common.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +32,16 @@ void requestCoreContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+// A window that fills the screen is made at the screen's size. Without a window manager to
+// carry out the fullscreen request (a bare X server), SDL reports the screen's size while the
+// window keeps the size it was made with, and the frame drawn for that size would be cut.
+glm::ivec2 sizeToCreate(const Window::Settings& settings) {
+    SDL_Rect screen{};
+    if (settings.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0)
+        return {screen.w, screen.h};
+    return glm::max(settings.size, glm::ivec2(1));
 }
 
 int displayRefreshRate(SDL_Window* window) {
@@ -71,8 +82,9 @@ Window::Opening Window::open(const Settings& settings) {
     requestCoreContext();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       std::max(1, settings.size.x), std::max(1, settings.size.y), flags);
+    const glm::ivec2 size = sizeToCreate(settings);
+    window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                       size.y, flags);
     if (!window->window_) {
         opening.whyNot = fmt::format("the {} display gave no window: {}", driver, SDL_GetError());
         return opening;

@@ -16,6 +16,7 @@ public:
     struct Settings {
         std::string title = "Hitch";
         glm::ivec2 size{1280, 720};
+        // Fills the screen of the first display (made at its size; size is not used).
         bool fullscreen = false;
         // Accept SDL's offscreen video driver, which it falls back to when there is no display
         // (screen captures, tests). Without it, no display means no window. Choosing the

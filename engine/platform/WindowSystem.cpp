@@ -47,7 +47,7 @@ glm::vec3 accelerationInG(const float* values) {
 
 WindowSystem::WindowSystem(std::unique_ptr<Window> window)
     : window_(std::move(window)), pacer_(window_->refreshRate()), screenBefore_(Screen::width(), Screen::height()) {
-    updateScreenSize();
+    followDrawableSize();
     openAccelerometer();
 }
 
@@ -65,9 +65,12 @@ void WindowSystem::openAccelerometer() {
     if (accelerometer_) Log::info("accelerometer: {}", SDL_SensorGetName(accelerometer_));
 }
 
-void WindowSystem::updateScreenSize() {
+void WindowSystem::followDrawableSize() {
     const glm::ivec2 size = window_->drawableSize();
+    if (size == screenSize_) return;
+    screenSize_ = size;
     Screen::setSize(size.x, size.y);
+    tell([size](InputListener& l) { l.screenResized(size); });
 }
 
 void WindowSystem::shutdown() {
@@ -92,6 +95,9 @@ void WindowSystem::tell(F&& f) {
 void WindowSystem::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    // Not every platform sends a size event for each change of the drawable (a window moved to
+    // a screen of another pixel density may keep its size in points), so each frame looks too.
+    followDrawableSize();
 }
 
 void WindowSystem::endFrame() {
@@ -136,12 +142,7 @@ void WindowSystem::handleWindowEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        updateScreenSize();
-        const glm::ivec2 size = window_->drawableSize();
-        tell([size](InputListener& l) { l.screenResized(size); });
-        break;
-    }
+    case SDL_WINDOWEVENT_SIZE_CHANGED: followDrawableSize(); break;
     default: break;
     }
     updateBackground();

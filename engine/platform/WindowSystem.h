@@ -20,7 +20,8 @@ class InputListener;
 
 // The window as an engine system. Frame step 1 turns the platform's events into the
 // engine's: keys, mouse and touch pointers, the first game controller and size changes go to
-// the input listeners in the order they happened; closing the window asks the app to quit;
+// the input listeners in the order they happened (a change of the drawable's size that came
+// with no event of its own is told after the frame's events); closing the window asks the app to quit;
 // losing the focus or minimising sends the app to the background (Engine::setApplicationPaused)
 // and getting them back brings it back, as a phone's own background and foreground events do. Frame step 8 shows the frame and paces to the display.
 // The mouse is pointer 0 while its left button is held; fingers get ids from 1. The device's
@@ -60,8 +61,9 @@ private:
     void openAccelerometer();
     void updateBackground();
     void reportGamepad();
-    // The UI lays itself out for Screen's size: keep it the drawable's.
-    void updateScreenSize();
+    // The UI lays itself out for Screen's size, the listeners for screenResized: both follow
+    // the drawable's size, told once for each change.
+    void followDrawableSize();
     int32_t pointerIdOf(int64_t fingerId, bool assign);
     template <class F>
     void tell(F&& f);
@@ -82,6 +84,8 @@ private:
     bool paced_ = true;
     // What Screen said before the window: given back when the window goes.
     glm::ivec2 screenBefore_{0};
+    // The drawable's size as last told to Screen and the listeners.
+    glm::ivec2 screenSize_{0};
 };
 
 } // namespace engine

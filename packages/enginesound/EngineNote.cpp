@@ -11,6 +11,18 @@ namespace {
 // is about the volume asked for.
 constexpr float kPeak = 1.85f;
 
+// Turns of the fundamental per sample. The top harmonic stays below half the sample rate (above
+// it, it would fold back as a lower tone), so a pitch beyond that sounds at the highest note the
+// output can carry; a frequency that is not a number above 0 holds the note still.
+double phaseStep(float frequency, int sampleRate) {
+    if (sampleRate <= 0 || !(frequency > 0.0f)) return 0.0;
+    const double highest = sampleRate / 2.0 / EngineNote::kHarmonics;
+    return std::min(static_cast<double>(frequency), highest) / sampleRate;
+}
+
+// 0..1; what is not a number is silence.
+float audibleVolume(float volume) { return volume > 0.0f ? std::min(volume, 1.0f) : 0.0f; }
+
 float harmonics(double phase) {
     const double x = 2.0 * std::numbers::pi * phase;
     double sum = 0.0;
@@ -27,9 +39,10 @@ float EngineNote::frequency(float idleRPM, float minPitch, float pitch) {
 }
 
 void EngineNote::synthesise(std::span<float> out, int sampleRate, float frequency, float volume, double& phase) {
-    const double step = sampleRate > 0 ? frequency / static_cast<double>(sampleRate) : 0.0;
+    const double step = phaseStep(frequency, sampleRate);
+    const float peak = audibleVolume(volume);
     for (float& sample : out) {
-        sample = volume * harmonics(phase);
+        sample = peak * harmonics(phase);
         phase += step;
         phase -= std::floor(phase);
     }
@@ -37,7 +50,7 @@ void EngineNote::synthesise(std::span<float> out, int sampleRate, float frequenc
 
 void EngineNote::set(float frequency, float volume) {
     frequency_ = frequency;
-    volume_ = volume;
+    volume_ = audibleVolume(volume);
 }
 
 void EngineNote::render(std::span<float> out, int sampleRate) {

@@ -22,7 +22,9 @@ public:
     // curve (pitch / minPitch), so the tuning that shapes the note also shapes what is heard.
     static float frequency(float idleRPM, float minPitch, float pitch);
     // Writes the note into out and advances phase (in turns of the fundamental, 0..1).
-    // volume is the peak the note reaches.
+    // volume is the peak the note reaches, held to 0..1. A fundamental so high that its top
+    // harmonic would pass half the sample rate sounds at the highest one that does not (the
+    // pitch curve may ask for any height); one that is not a number above 0 holds still.
     static void synthesise(std::span<float> out, int sampleRate, float frequency, float volume, double& phase);
 
     void set(float frequency, float volume);

@@ -1,11 +1,14 @@
 // The real hitch executable: headless runs (exit statuses, the trace file, the store file, a
 // second run reading what the first one stored) and windowed ones (no display, captures with
-// the offscreen driver and under an Xvfb the test starts). Needs the hitch target built.
+// the offscreen driver and under an Xvfb the test starts, fullscreen on a larger screen).
+// Needs the hitch target built.
+#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +39,12 @@ const fs::path kHitch = fs::path(HITCH_BIN_DIR) / "hitch";
 struct RunResult {
     int exitCode = -1;
     std::string output; // stdout then stderr
+};
+
+// A run under an X server of the test's own, and what to say when it went wrong.
+struct XvfbRun {
+    RunResult result;
+    std::string server; // the display, whether the server still ran and what it said
 };
 
 std::string readFile(const fs::path& file) {
@@ -114,6 +123,9 @@ protected:
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    // Runs hitch with arguments on an X server of its own whose screen is screen ("1280x720").
+    XvfbRun runUnderXvfb(const std::vector<std::string>& arguments, const std::string& screen);
 
     fs::path writeScenario(const std::string& name, const std::string& text) {
         const fs::path file = dir / name;
@@ -328,6 +340,39 @@ TEST_F(HeadlessAppTest, HeadlessTraceIsTheSameWhereAWindowCouldOpen) {
     EXPECT_EQ(noDisplay.find("renderer"), std::string::npos);
 }
 
+// A PNG read back, its pixels from the top left.
+class Picture {
+public:
+    explicit Picture(const fs::path& png) {
+        int channels = 0;
+        pixels_ = stbi_load(png.c_str(), &size_.x, &size_.y, &channels, 3);
+    }
+    ~Picture() { stbi_image_free(pixels_); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    glm::ivec2 size() const { return pixels_ ? size_ : glm::ivec2(0); }
+    bool black(glm::ivec2 at) const {
+        const auto p = pixel(at);
+        return p[0] + p[1] + p[2] < 30;
+    }
+    // The near-white of a driving button's glyph.
+    bool glyphWhite(glm::ivec2 at) const {
+        const auto p = pixel(at);
+        return std::min({p[0], p[1], p[2]}) > 190 && std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 30;
+    }
+
+private:
+    std::array<int, 3> pixel(glm::ivec2 at) const {
+        if (!pixels_ || at.x < 0 || at.y < 0 || at.x >= size_.x || at.y >= size_.y) return {0, 0, 0};
+        const unsigned char* p = pixels_ + (at.y * size_.x + at.x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+
+    glm::ivec2 size_{0};
+    unsigned char* pixels_ = nullptr;
+};
+
 // A capture of RenderCheck at 1280 x 720 shows the red box in the middle, sky above, ground below.
 void expectRenderCheck(const fs::path& png) {
     int width = 0, height = 0, channels = 0;
@@ -362,13 +407,13 @@ TEST_F(HeadlessAppTest, CaptureWithoutADisplayDrawsOffscreenAndWritesTheLastFram
 // log; stopped at the end.
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(const fs::path& log) {
+    VirtualDisplay(const fs::path& log, const std::string& screen) {
         int fds[2];
         if (::pipe(fds) != 0) return;
         const std::string fd = std::to_string(fds[1]);
         // -noreset: the readiness probe below is a client, and an X server resets when its
         // last client leaves.
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp", "-noreset"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen + "x24", "-nolisten", "tcp", "-noreset"};
         auto argv = pointers(args);
         // The server is not ours: the sanitizer build's preloaded GL driver stays out of it.
         std::vector<std::string> env = environmentWithout({"LD_PRELOAD", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"});
@@ -438,30 +483,34 @@ private:
     std::string display_;
 };
 
+XvfbRun HeadlessAppTest::runUnderXvfb(const std::vector<std::string>& arguments, const std::string& screen) {
+    XvfbRun outcome;
+    // Another test run on the same machine can start its own X server at the same moment and
+    // end up on the display number ours reported; a fresh server then gets a fresh number.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        VirtualDisplay xvfb(dir / "xvfb.log", screen);
+        if (xvfb.display().empty()) {
+            ADD_FAILURE() << "Xvfb did not start (scripts/install-deps.sh installs it)";
+            return outcome;
+        }
+        std::vector<std::string> env = withoutDisplay();
+        env.push_back("DISPLAY=" + xvfb.display());
+        env.push_back("SDL_VIDEODRIVER=x11");
+        outcome.result = run(arguments, env);
+        outcome.server = "DISPLAY=" + xvfb.display() + ", the X server " + (xvfb.running() ? "still ran" : "had exited") +
+                         "; it said:\n" + readFile(dir / "xvfb.log");
+        if (outcome.result.output.find("x11 not available") == std::string::npos) break;
+    }
+    return outcome;
+}
+
 TEST_F(HeadlessAppTest, CaptureUnderXvfbOpensARealWindowWithSoftwareGl) {
     const fs::path png = dir / "frame.png";
     const fs::path trace = dir / "trace.jsonl";
-    // Another test run on the same machine can start its own X server at the same moment and
-    // end up on the display number ours reported; a fresh server then gets a fresh number.
-    RunResult result;
-    std::string display;
-    bool serverRan = false;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        VirtualDisplay xvfb(dir / "xvfb.log");
-        ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start (scripts/install-deps.sh installs it)";
-        display = xvfb.display();
-        std::vector<std::string> env = withoutDisplay();
-        env.push_back("DISPLAY=" + display);
-        env.push_back("SDL_VIDEODRIVER=x11");
-        result = run({"--scene", "RenderCheck", "--capture", png.string(), "--seconds", "0.5", "--data-dir",
-                      (dir / "data").string(), "--trace", trace.string()},
-                     env);
-        serverRan = xvfb.running();
-        if (result.output.find("x11 not available") == std::string::npos) break;
-    }
-    ASSERT_EQ(result.exitCode, 0) << result.output << " (DISPLAY=" << display << ", the X server "
-                                  << (serverRan ? "still ran" : "had exited") << "; it said:\n"
-                                  << readFile(dir / "xvfb.log") << ")";
+    const auto [result, server] = runUnderXvfb({"--scene", "RenderCheck", "--capture", png.string(), "--seconds", "0.5",
+                                                "--data-dir", (dir / "data").string(), "--trace", trace.string()},
+                                               "1280x720");
+    ASSERT_EQ(result.exitCode, 0) << result.output << " (" << server << ")";
     bool x11 = false;
     std::string logLines;
     for (const auto& e : traceEvents(trace)) {
@@ -471,6 +520,34 @@ TEST_F(HeadlessAppTest, CaptureUnderXvfbOpensARealWindowWithSoftwareGl) {
     }
     EXPECT_TRUE(x11) << "the renderer drew into an X11 window; the run logged:\n" << logLines;
     expectRenderCheck(png);
+}
+
+// On a screen larger than the window hitch opens by default, --fullscreen draws the whole
+// screen: the frame covers it to every edge (what lies outside the real window reads back
+// black), and the driving buttons sit inside it at their places from the bottom right corner.
+TEST_F(HeadlessAppTest, FullscreenOnALargerScreenDrawsTheWholeScreenWithTheButtonsOnIt) {
+    for (const glm::ivec2 screen : {glm::ivec2(1920, 1080), glm::ivec2(1600, 900)}) {
+        const std::string size = std::to_string(screen.x) + "x" + std::to_string(screen.y);
+        SCOPED_TRACE(size);
+        const fs::path png = dir / ("fullscreen-" + size + ".png");
+        const auto [result, server] = runUnderXvfb({"--fullscreen", "--scene", "TestTrack", "--capture", png.string(),
+                                                    "--seconds", "0.5", "--data-dir", (dir / "data").string()},
+                                                   size);
+        ASSERT_EQ(result.exitCode, 0) << result.output << " (" << server << ")";
+        const Picture picture(png);
+        ASSERT_EQ(picture.size(), screen) << "the frame is the screen's size";
+        const int inset = 2;
+        for (const glm::ivec2 corner : {glm::ivec2(inset, inset), glm::ivec2(screen.x - 1 - inset, inset),
+                                        glm::ivec2(inset, screen.y - 1 - inset), screen - 1 - inset})
+            EXPECT_FALSE(picture.black(corner)) << "corner " << corner.x << ", " << corner.y << " was drawn";
+        // The standard layout puts the pedal's middle 0.15 of the screen's height in from the
+        // right and the bottom edge, and the brake's 0.41 in (1172, 108 on a 1280 x 720 screen).
+        const float height = static_cast<float>(screen.y);
+        for (const float in : {0.15f, 0.41f}) {
+            const glm::ivec2 glyph(screen.x - static_cast<int>(in * height), static_cast<int>((1.0f - in) * height));
+            EXPECT_TRUE(picture.glyphWhite(glyph)) << "a button's glyph at " << glyph.x << ", " << glyph.y;
+        }
+    }
 }
 
 TEST_F(HeadlessAppTest, HelpListsTheKeys) {

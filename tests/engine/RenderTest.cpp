@@ -1,8 +1,10 @@
 // The renderer in a real window (SDL's offscreen driver on Mesa's software GL): captures of
 // small scenes checked by pixel regions and colours, the magenta stand-ins, camera order and
-// rects, and the window staying alive when minimised or shrunk to one pixel.
+// rects, the window staying alive when minimised or shrunk to one pixel, and the UI following
+// the window's size.
 #include "engine/core/Time.h"
 #include "engine/input/InputListener.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/WindowSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -11,6 +13,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Resources.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/UiLayout.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -222,6 +226,37 @@ TEST_F(RenderTest, AWindowOfOnePixelKeepsRunningAndDrawing) {
     window().window().resize(kScreen);
     world.step();
     EXPECT_EQ(renderer().captureFrame().size, window().window().drawableSize());
+}
+
+// Records the sizes the window tells its listeners.
+struct SizeRecorder : InputListener {
+    std::vector<glm::ivec2> told;
+    void screenResized(glm::ivec2 size) override { told.push_back(size); }
+};
+
+TEST_F(RenderTest, TheUiAndTheListenersFollowTheDrawableWithOrWithoutASizeEvent) {
+    auto& canvas = world.sceneFromJson(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}]}]})");
+    const SceneObject& root = *canvas.find("Canvas");
+    SizeRecorder recorder;
+    window().addListener(recorder);
+    struct Case {
+        glm::ivec2 size;
+        bool sizeEvent;
+    };
+    const std::vector<Case> cases = {{{800, 450}, true}, {{500, 300}, false}, {kScreen, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.x << " x " << c.size.y << (c.sizeEvent ? "" : " without a size event"));
+        window().window().resize(c.size);
+        if (!c.sizeEvent) SDL_FlushEvent(SDL_WINDOWEVENT);
+        world.step();
+        ASSERT_EQ(window().window().drawableSize(), c.size);
+        EXPECT_EQ(glm::ivec2(Screen::width(), Screen::height()), c.size);
+        const ui::Rect rect = ui::UiLayout::screenRect(root);
+        EXPECT_EQ(glm::ivec2(rect.width, rect.height), c.size) << "the canvas covers the drawable";
+    }
+    const std::vector<glm::ivec2> once = {{800, 450}, {500, 300}, kScreen};
+    EXPECT_EQ(recorder.told, once) << "each change is told once";
+    window().removeListener(recorder);
 }
 
 // Records what the window reports.

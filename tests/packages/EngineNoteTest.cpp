@@ -1,5 +1,6 @@
-// The engine note heard from an EngineSound: its frequency follows rpm, and with an audio
-// system it plays while the engine sounds and stops when it falls silent.
+// The engine note heard from an EngineSound: its frequency follows rpm, with an audio system it
+// plays while the engine sounds and stops when it falls silent, and no tuning puts a sample out
+// of range.
 #include "engine/audio/AudioSystem.h"
 #include "engine/testing/TestWorld.h"
 #include "packages/Packages.h"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using packages::enginesound::EngineNote;
@@ -87,6 +91,28 @@ TEST_F(EngineNoteTest, TheNotePlaysWhileTheEngineSoundsAndStopsWithIt) {
     engineObject->setActive(false);
     mixer.mix(buffer, kRate);
     for (float sample : buffer) ASSERT_EQ(sample, 0.0f);
+}
+
+TEST_F(EngineNoteTest, TuningsBeyondWhatCanBeHeardStillGiveSamplesInRange) {
+    sound->maxPitch = 3e38f; // a fundamental beyond the float range
+    sound->engineCurrentRPM = sound->maxRPM;
+    world.step(2);
+    ASSERT_TRUE(sound->sounding);
+    std::vector<float> buffer(2048);
+    audio->mixer().mix(buffer, kRate);
+    for (float sample : buffer) ASSERT_TRUE(sample >= -1.0f && sample <= 1.0f) << sample;
+    EXPECT_GT(*std::max_element(buffer.begin(), buffer.end()), 0.1f) << "the note is still heard, at the top it can reach";
+
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    for (const float frequency : {kInfinity, std::nanf(""), -30.0f, 1e30f})
+        for (const float volume : {kInfinity, std::nanf(""), -1.0f, 2.0f}) {
+            SCOPED_TRACE(testing::Message() << frequency << " Hz at volume " << volume);
+            std::vector<float> samples(512);
+            double phase = 0.0;
+            EngineNote::synthesise(samples, kRate, frequency, volume, phase);
+            for (float sample : samples) ASSERT_TRUE(sample >= -1.0f && sample <= 1.0f) << sample;
+            EXPECT_TRUE(phase >= 0.0 && phase < 1.0) << phase;
+        }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Sound: sources on the silent back end (what the trace records, restarts, one-shots that
-// end, clips that cannot be played), the mixer's resampling, app pause, and the SDL2_mixer
-// device under SDL's dummy driver.
+// end, clips that cannot be played), the mixer's resampling and what it refuses or keeps out of
+// the mix, app pause, and the SDL2_mixer device under SDL's dummy driver.
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/DeviceAudioBackend.h"
@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -98,6 +103,12 @@ TEST_F(AudioSourceTest, AppPauseHoldsTheMixAndResumeCarriesOn) {
     EXPECT_GT(audio->mixer().framesMixed(), before);
 }
 
+TEST_F(AudioSourceTest, SettingsTheMixerRefusesPlayNothingAndTraceNothing) {
+    const auto plays = world.trace("audio_play").size();
+    EXPECT_EQ(audio->play({"click", {1.0f, 0.0f, false}, "Test"}), 0u);
+    EXPECT_EQ(world.trace("audio_play").size(), plays);
+}
+
 TEST(AudioClips, AClipThatCannotBePlayedIsLoggedOnceAndStaysSilent) {
     engine::TestWorld world;
     const auto content = world.dataDir() / "content";
@@ -153,6 +164,81 @@ TEST(AudioMixerTest, PitchResamplesTheClipAndVolumeScalesIt) {
     EXPECT_FLOAT_EQ(out[1], 0.5f * 0.44f);
     EXPECT_FALSE(mixer.playing(voice)) << "a one-shot voice ends after its last sample";
     EXPECT_FLOAT_EQ(out.back(), 0.0f);
+}
+
+TEST(AudioMixerTest, APitchBetweenWholeStepsInterpolatesNeighbouringSamples) {
+    std::vector<float> ramp(100);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 100.0f;
+    const auto clip = std::make_shared<const engine::AudioClip>(1000, ramp);
+    struct Case {
+        float pitch;
+        bool loop;
+        std::size_t sample; // of the output, mixed at the clip's own rate
+        float heard;
+    };
+    const std::vector<Case> cases = {
+        {0.5f, false, 1, 0.005f},  // halfway between clip samples 0 and 1
+        {0.5f, false, 7, 0.035f},  // clip position 3.5
+        {1.5f, false, 1, 0.015f},  // clip position 1.5
+        {1.5f, false, 3, 0.045f},  // clip position 4.5
+        {0.25f, false, 3, 0.0075f}, // a quarter of the way is not the nearer sample
+        {0.5f, true, 199, 0.495f}, // position 99.5: a loop leans towards its first sample
+        {0.5f, false, 199, 0.99f}, // a one-shot holds its last sample
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << (c.loop ? " loop" : "") << " sample " << c.sample);
+        AudioMixer mixer;
+        mixer.play(clip, {1.0f, c.pitch, c.loop});
+        std::vector<float> out(200);
+        mixer.mix(out, 1000);
+        EXPECT_NEAR(out[c.sample], c.heard, 1e-6f);
+    }
+}
+
+TEST(AudioMixerTest, PitchesThatCannotBePlayedAreRefused) {
+    const auto clip = std::make_shared<const engine::AudioClip>(1000, std::vector<float>(100, 0.5f));
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        float pitch;
+        float volume;
+        bool loop;
+    };
+    const std::vector<Case> cases = {{0.0f, 1.0f, false},      {-1.0f, 1.0f, false},
+                                     {-1.0f, 1.0f, true},      {kInfinity, 1.0f, true},
+                                     {std::nanf(""), 1.0f, true}, {1.0f, std::nanf(""), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " volume " << c.volume << (c.loop ? " loop" : ""));
+        AudioMixer mixer;
+        const auto voice = mixer.play(clip, {c.volume, c.pitch, c.loop});
+        ASSERT_EQ(voice, 0u) << "no voice";
+        std::vector<float> out(300, 1.0f);
+        mixer.mix(out, 1000);
+        for (float sample : out) ASSERT_EQ(sample, 0.0f);
+    }
+    AudioMixer mixer;
+    EXPECT_EQ(mixer.play(std::make_shared<const engine::AudioClip>(1000, std::vector<float>{}), {1.0f, 1.0f, true}), 0u)
+        << "a clip without samples has nothing to loop";
+}
+
+// Writes the same sample again and again, whatever it is.
+class ConstantStream : public engine::AudioStream {
+public:
+    explicit ConstantStream(float sample) : sample_(sample) {}
+    void render(std::span<float> out, int) override { std::fill(out.begin(), out.end(), sample_); }
+
+private:
+    float sample_;
+};
+
+TEST(AudioMixerTest, AVoiceThatGoesWrongIsSilentAndTheOthersAreStillHeard) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    AudioMixer mixer;
+    mixer.play(std::make_shared<const engine::AudioClip>(1000, std::vector<float>(100, 0.25f)), {1.0f, 1.0f, true});
+    mixer.play(std::make_shared<const engine::AudioClip>(1000, std::vector<float>(100, std::nanf(""))), {1.0f, 1.0f, true});
+    for (float sample : {std::nanf(""), kInfinity, -kInfinity}) mixer.play(std::make_shared<ConstantStream>(sample));
+    std::vector<float> out(64);
+    mixer.mix(out, 1000);
+    for (float sample : out) ASSERT_EQ(sample, 0.25f) << "only the good clip is heard";
 }
 
 // Under SDL_AUDIODRIVER=dummy (set by ctest) the device opens and its thread pulls the mix

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -112,6 +113,32 @@ TEST_F(SliderToggleTest, SliderMovesItsFillAndHandle) {
     EXPECT_EQ(image.fillAmount(), 0.8f) << "a filled image shows the value by its fill";
     EXPECT_EQ(fill.anchorMin, glm::vec2(0.0f, 0.0f));
     EXPECT_EQ(fill.anchorMax, glm::vec2(1.0f, 1.0f));
+}
+
+TEST_F(SliderToggleTest, SliderFillAndHandleStartFromTheSideItsDirectionNames) {
+    struct Case {
+        ui::SliderDirection direction;
+        glm::vec2 fillMin, fillMax, handleMin, handleMax;
+    };
+    // A value a quarter of the way along.
+    const std::vector<Case> cases = {
+        {ui::SliderDirection::LeftToRight, {0.0f, 0.0f}, {0.25f, 1.0f}, {0.25f, 0.0f}, {0.25f, 1.0f}},
+        {ui::SliderDirection::RightToLeft, {0.75f, 0.0f}, {1.0f, 1.0f}, {0.75f, 0.0f}, {0.75f, 1.0f}},
+        {ui::SliderDirection::BottomToTop, {0.0f, 0.0f}, {1.0f, 0.25f}, {0.0f, 0.25f}, {1.0f, 0.25f}},
+        {ui::SliderDirection::TopToBottom, {0.0f, 0.75f}, {1.0f, 1.0f}, {0.0f, 0.75f}, {1.0f, 0.75f}},
+    };
+    auto& fill = get<ui::RectTransform>("Canvas/Music/Fill");
+    auto& handle = get<ui::RectTransform>("Canvas/Music/Handle");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.direction));
+        music().direction = c.direction;
+        music().SetValueWithoutNotify(0.0f);
+        set(2.5f);
+        EXPECT_EQ(fill.anchorMin, c.fillMin);
+        EXPECT_EQ(fill.anchorMax, c.fillMax);
+        EXPECT_EQ(handle.anchorMin, c.handleMin);
+        EXPECT_EQ(handle.anchorMax, c.handleMax);
+    }
 }
 
 TEST_F(SliderToggleTest, BadSliderRangesAreLoadErrors) {

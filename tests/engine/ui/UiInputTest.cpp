@@ -13,6 +13,8 @@
 
 #include <gmock/gmock.h>
 
+#include <vector>
+
 namespace {
 
 using namespace uitest;
@@ -143,6 +145,30 @@ TEST_F(UiInputTest, ASliderFollowsTheDragOfItsPress) {
     UiInput::pointerUp(900, 410);
     UiInput::pointerMove(150, 410);
     EXPECT_FLOAT_EQ(music.value(), 1.0f) << "after the release the pointer moves nothing";
+}
+
+TEST_F(UiInputTest, ASliderDraggedInEachDirectionGrowsFromItsStart) {
+    // The slider spans 100..300 across and 400..420 up: the press lands a quarter of the way
+    // across and two fifths of the way up, the drag three quarters across and a tenth up.
+    struct Case {
+        ui::SliderDirection direction;
+        float pressed;
+        float dragged;
+    };
+    const std::vector<Case> cases = {{ui::SliderDirection::LeftToRight, 0.25f, 0.75f},
+                                     {ui::SliderDirection::RightToLeft, 0.75f, 0.25f},
+                                     {ui::SliderDirection::BottomToTop, 0.4f, 0.1f},
+                                     {ui::SliderDirection::TopToBottom, 0.6f, 0.9f}};
+    auto& music = get<ui::Slider>("Canvas/Music");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.direction));
+        music.direction = c.direction;
+        UiInput::pointerDown(150, 408);
+        EXPECT_FLOAT_EQ(music.value(), c.pressed);
+        UiInput::pointerMove(250, 402);
+        EXPECT_FLOAT_EQ(music.value(), c.dragged);
+        UiInput::pointerUp(250, 402);
+    }
 }
 
 TEST_F(UiInputTest, TheDrawOrderIsWhatTheRendererWalks) {
