@@ -1,5 +1,7 @@
 #include "game/vehicle/WheelTuning.h"
 
+#include "engine/loop/ComponentFaults.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "packages/wheels/WheelController.h"
 
@@ -14,37 +16,44 @@ bool changed(const WheelTuning::Tunable& value) {
     return true;
 }
 
+// Calls f on each listed wheel that is still there.
+template <class F>
+void forEachWheel(const engine::Component& owner, const WheelTuning::Wheels& wheels, F&& f) {
+    for (std::size_t i = 0; i < wheels.size(); ++i)
+        if (wheels::WheelController* wheel = engine::ComponentFaults::reach(owner, wheels[i], {"Wc", i})) f(*wheel);
+}
+
 } // namespace
 
-void WheelTuning::applyChanges(const Wheels& wheels, Tunable radius, Tunable springLength, Tunable springStrength,
-                               Tunable wheelOffset) {
-    if (changed(radius)) applyRadius(wheels, radius.physical, true);
-    if (changed(springLength)) applySpringLength(wheels, springLength.physical);
-    if (changed(springStrength)) applySpringForce(wheels, springStrength.physical);
-    if (changed(wheelOffset)) applyOffset(wheels, wheelOffset.physical);
+void WheelTuning::applyChanges(const engine::Component& owner, const Wheels& wheels, Tunable radius,
+                               Tunable springLength, Tunable springStrength, Tunable wheelOffset) {
+    if (changed(radius)) applyRadius(owner, wheels, radius.physical, true);
+    if (changed(springLength)) applySpringLength(owner, wheels, springLength.physical);
+    if (changed(springStrength)) applySpringForce(owner, wheels, springStrength.physical);
+    if (changed(wheelOffset)) applyOffset(owner, wheels, wheelOffset.physical);
 }
 
-void WheelTuning::applyRadius(const Wheels& wheels, float radius, bool reinit) {
-    for (const auto& wheel : wheels) {
-        wheel->radius(radius);
+void WheelTuning::applyRadius(const engine::Component& owner, const Wheels& wheels, float radius, bool reinit) {
+    forEachWheel(owner, wheels, [&](wheels::WheelController& wheel) {
+        wheel.radius(radius);
         if (reinit) {
-            wheel->Recompute();
-            wheel->Restart();
+            wheel.Recompute();
+            wheel.Restart();
         }
-        if (engine::SceneObject* visual = wheel->visual().get()) visual->transform().localScale(glm::vec3(radius));
-    }
+        if (engine::SceneObject* visual = wheel.visual().get()) visual->transform().localScale(glm::vec3(radius));
+    });
 }
 
-void WheelTuning::applySpringLength(const Wheels& wheels, float length) {
-    for (const auto& wheel : wheels) wheel->springLength(length);
+void WheelTuning::applySpringLength(const engine::Component& owner, const Wheels& wheels, float length) {
+    forEachWheel(owner, wheels, [&](wheels::WheelController& wheel) { wheel.springLength(length); });
 }
 
-void WheelTuning::applySpringForce(const Wheels& wheels, float force) {
-    for (const auto& wheel : wheels) wheel->springMaxForce(force);
+void WheelTuning::applySpringForce(const engine::Component& owner, const Wheels& wheels, float force) {
+    forEachWheel(owner, wheels, [&](wheels::WheelController& wheel) { wheel.springMaxForce(force); });
 }
 
-void WheelTuning::applyOffset(const Wheels& wheels, float offset) {
-    for (const auto& wheel : wheels) wheel->rimOffset(offset);
+void WheelTuning::applyOffset(const engine::Component& owner, const Wheels& wheels, float offset) {
+    forEachWheel(owner, wheels, [&](wheels::WheelController& wheel) { wheel.rimOffset(offset); });
 }
 
 } // namespace game
