@@ -76,8 +76,19 @@ void CarController::describe(engine::TypeBuilder<CarController>& b) {
 void CarController::start() { rb = getComponent<engine::Rigidbody>(); }
 
 void CarController::Active(bool state) { vehicleIsActive = state; }
-void CarController::OnMotorValueChanged(float v) { maxMotorTorque = v; }
-void CarController::OnBrakeValueChanged(float a) { maxBrakeTorque = a; }
+void CarController::OnMotorValueChanged(float v) {
+    // Every wheel would refuse it at every step.
+    if (!std::isfinite(v))
+        return ComponentFaults::warnOnce(*this, "maxMotorTorque", "refused a motor torque of {}; keeping {}", v,
+                                         maxMotorTorque);
+    maxMotorTorque = v;
+}
+void CarController::OnBrakeValueChanged(float a) {
+    if (!std::isfinite(a) || a < 0.0f)
+        return ComponentFaults::warnOnce(*this, "maxBrakeTorque", "refused a brake torque of {}; keeping {}", a,
+                                         maxBrakeTorque);
+    maxBrakeTorque = a;
+}
 float CarController::GetLR() const { return TouchInput::GetAxis("Horizontal"); }
 float CarController::GetSpeed() const { return TouchInput::GetAxis("Vertical"); }
 bool CarController::GetBrake() const { return TouchInput::GetKey(32); }

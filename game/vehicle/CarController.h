@@ -62,6 +62,8 @@ public:
     void fixedUpdate() override;
 
     void Active(bool state);
+    // A torque that is not a number (a brake torque below 0 too) is refused, logged once,
+    // and the last one stays.
     void OnMotorValueChanged(float v);
     void OnBrakeValueChanged(float a);
     float GetLR() const;
