@@ -71,6 +71,8 @@ Engine::~Engine() {
     scenes_.reset();
     resources_.reset();
     Graveyard::freeAll();
+    // Still heard by the trace: the counts of failures that were repeating to the end.
+    CallbackGuard::flushRepeats();
     Log::removeListener(logListener_);
     current_ = nullptr;
 }
@@ -126,6 +128,7 @@ void Engine::frame(float unscaledDelta) {
     scenes_->completePending();
     Graveyard::freeAll();
     forEachSystem("endFrame", [](System& s) { s.endFrame(); });
+    CallbackGuard::endFrame();
 }
 
 void Engine::fixedSteps() {

@@ -1,5 +1,6 @@
 #include "game/frontend/LoadingController.h"
 
+#include "engine/loop/ComponentFaults.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
@@ -19,7 +20,9 @@ LoadingController* LoadingController::instance() {
 }
 
 void LoadingController::DisplayLoading(Scenes s) {
-    ContainerGo->setActive(true);
+    // Without its screen the scene still loads, unseen.
+    if (engine::SceneObject* screen = engine::ComponentFaults::reach(*this, ContainerGo, "ContainerGo"))
+        screen->setActive(true);
     startRoutine(LoadScene(s));
 }
 

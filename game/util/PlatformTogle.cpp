@@ -1,5 +1,6 @@
 #include "game/util/PlatformTogle.h"
 
+#include "engine/loop/ComponentFaults.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/RecordCodec.h"
 #include "engine/scene/SceneObject.h"
@@ -9,11 +10,17 @@ namespace game {
 
 void PlatformTogle::describe(engine::TypeBuilder<PlatformTogle>& b) { b.field("onOffList", &PlatformTogle::onOffList); }
 
+engine::SceneObject* PlatformTogle::target(std::size_t entry) const {
+    return engine::ComponentFaults::reach(*this, onOffList[entry].targetObj, {"onOffList", entry, "targetObj"});
+}
+
 void PlatformTogle::awake() {
-    for (auto& entry : onOffList) entry.targetObj->setActive(false);
+    for (std::size_t i = 0; i < onOffList.size(); ++i)
+        if (engine::SceneObject* object = target(i)) object->setActive(false);
     const engine::RuntimePlatform running = engine::Engine::current().application().platform();
-    for (auto& entry : onOffList)
-        if (entry.platform == running) entry.targetObj->setActive(true);
+    for (std::size_t i = 0; i < onOffList.size(); ++i)
+        if (engine::SceneObject* object = target(i); object && onOffList[i].platform == running)
+            object->setActive(true);
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/util/switchLogout.h"
 
 #include "engine/core/Log.h"
+#include "engine/loop/ComponentFaults.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
@@ -12,8 +13,9 @@ void switchLogout::describe(engine::TypeBuilder<switchLogout>& b) { b.field("log
 void switchLogout::start() {
     const engine::RuntimePlatform platform = engine::Engine::current().application().platform();
     engine::Log::info("+++++++++++ {}", engine::enumName(platform));
-    logoutButton->setActive(platform == engine::RuntimePlatform::Android ||
-                            platform == engine::RuntimePlatform::WindowsEditor);
+    if (engine::SceneObject* button = engine::ComponentFaults::reach(*this, logoutButton, "logoutButton"))
+        button->setActive(platform == engine::RuntimePlatform::Android ||
+                          platform == engine::RuntimePlatform::WindowsEditor);
 }
 
 } // namespace game

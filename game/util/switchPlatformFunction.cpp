@@ -1,5 +1,6 @@
 #include "game/util/switchPlatformFunction.h"
 
+#include "engine/loop/ComponentFaults.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
@@ -12,10 +13,12 @@ void switchPlatformFunction::describe(engine::TypeBuilder<switchPlatformFunction
 }
 
 void switchPlatformFunction::start() {
+    engine::SceneObject* button = engine::ComponentFaults::reach(*this, logoutButton, "logoutButton");
+    if (!button) return;
     const engine::RuntimePlatform platform = engine::Engine::current().application().platform();
     switch (_platformSwitch) {
-    case platformSwitch::ANDROID_ON: logoutButton->setActive(platform == engine::RuntimePlatform::Android); break;
-    case platformSwitch::IOS_ON: logoutButton->setActive(platform == engine::RuntimePlatform::IPhonePlayer); break;
+    case platformSwitch::ANDROID_ON: button->setActive(platform == engine::RuntimePlatform::Android); break;
+    case platformSwitch::IOS_ON: button->setActive(platform == engine::RuntimePlatform::IPhonePlayer); break;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "game/vehicle/CarColorPalet.h"
 
 #include "engine/core/Log.h"
+#include "engine/loop/ComponentFaults.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderFieldCodecs.h"
@@ -52,7 +53,9 @@ bool CarColorPalet::inPalette(int32_t index) const {
 }
 
 void CarColorPalet::apply(int32_t index) {
-    carBody->setColor(kColorProperty, ColorPalet[static_cast<std::size_t>(index)].toColor());
+    // Without its material the choice is still stored; the vehicle shows it once it has one.
+    if (engine::Material* body = engine::ComponentFaults::reach(*this, carBody, "carBody"))
+        body->setColor(kColorProperty, ColorPalet[static_cast<std::size_t>(index)].toColor());
 }
 
 } // namespace game

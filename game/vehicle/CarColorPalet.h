@@ -36,7 +36,8 @@ public:
 private:
     std::string colorKey() const;
     bool inPalette(int32_t index) const;
-    // Sets the body material's "_Color" to the palette entry (index must be in the palette).
+    // Sets the body material's "_Color" to the palette entry (index must be in the palette);
+    // without a material it logs that once and does nothing.
     void apply(int32_t index);
 };
 

@@ -1,6 +1,7 @@
 #include "game/vehicle/CarController.h"
 
 #include "engine/core/Time.h"
+#include "engine/loop/ComponentFaults.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/RecordCodec.h"
 #include "engine/scene/SceneObject.h"
@@ -16,6 +17,7 @@
 namespace game {
 namespace {
 
+using engine::ComponentFaults;
 using packages::touchinput::TouchInput;
 
 // The speed at which steering has fallen to its minimum angle, and the stop flags' clamp.
@@ -23,6 +25,18 @@ constexpr float kSteeringFadeSpeed = 20.0f;
 constexpr float kClampFactor = 100.0f;
 // Throttle above this while rolling backwards brakes first.
 constexpr float kReverseBrakeThrottle = 0.1f;
+
+wheels::WheelController* wheelAt(const CarController& car, std::size_t i) {
+    return ComponentFaults::reach(car, car.wheels[i].wc, {"wheels", i, "wc"});
+}
+
+// Calls f(entry, wheel) for each listed wheel that is still there: a wheel removed at run
+// time leaves the others driving.
+template <class F>
+void forEachWheel(CarController& car, F&& f) {
+    for (std::size_t i = 0; i < car.wheels.size(); ++i)
+        if (wheels::WheelController* wheel = wheelAt(car, i)) f(car.wheels[i], *wheel);
+}
 
 } // namespace
 
@@ -62,8 +76,19 @@ void CarController::describe(engine::TypeBuilder<CarController>& b) {
 void CarController::start() { rb = getComponent<engine::Rigidbody>(); }
 
 void CarController::Active(bool state) { vehicleIsActive = state; }
-void CarController::OnMotorValueChanged(float v) { maxMotorTorque = v; }
-void CarController::OnBrakeValueChanged(float a) { maxBrakeTorque = a; }
+void CarController::OnMotorValueChanged(float v) {
+    // Every wheel would refuse it at every step.
+    if (!std::isfinite(v))
+        return ComponentFaults::warnOnce(*this, "maxMotorTorque", "refused a motor torque of {}; keeping {}", v,
+                                         maxMotorTorque);
+    maxMotorTorque = v;
+}
+void CarController::OnBrakeValueChanged(float a) {
+    if (!std::isfinite(a) || a < 0.0f)
+        return ComponentFaults::warnOnce(*this, "maxBrakeTorque", "refused a brake torque of {}; keeping {}", a,
+                                         maxBrakeTorque);
+    maxBrakeTorque = a;
+}
 float CarController::GetLR() const { return TouchInput::GetAxis("Horizontal"); }
 float CarController::GetSpeed() const { return TouchInput::GetAxis("Vertical"); }
 bool CarController::GetBrake() const { return TouchInput::GetKey(32); }
@@ -80,38 +105,46 @@ void CarController::fixedUpdate() {
         xAxis = GetLR();
         yAxis = GetSpeed();
     }
-    velocity = glm::dot(rb->velocity(), transform().forward());
+    velocity = glm::dot(bodyVelocity(), transform().forward());
     driveWheels();
     updateRpm();
     applyAntiRoll();
 }
 
+glm::vec3 CarController::bodyVelocity() const {
+    // Without its body the vehicle counts as standing still; its wheels are driven all the same.
+    const engine::Rigidbody* body = ComponentFaults::reach(*this, rb, "rb");
+    return body ? body->velocity() : glm::vec3(0.0f);
+}
+
 void CarController::clampAllWheels() {
-    for (auto& w : wheels) w.wc->brakeTorque(maxBrakeTorque * kClampFactor);
+    forEachWheel(*this, [this](const _Wheel&, wheels::WheelController& wc) {
+        wc.brakeTorque(maxBrakeTorque * kClampFactor);
+    });
 }
 
 void CarController::driveWheels() {
     if (garageMode) {
-        for (auto& w : wheels) w.wc->brakeTorque(maxBrakeTorque);
+        forEachWheel(*this, [this](const _Wheel&, wheels::WheelController& wc) { wc.brakeTorque(maxBrakeTorque); });
         return;
     }
     const bool braking = GetBrake();
     const bool rollingBackUnderThrottle = velocity < 0.0f && yAxis > kReverseBrakeThrottle;
-    for (auto& w : wheels) {
-        w.wc->brakeTorque(braking || rollingBackUnderThrottle ? maxBrakeTorque : 0.0f);
-        if (w.power) w.wc->motorTorque(maxMotorTorque * yAxis);
-        if (w.steer) w.wc->steerAngle(steeringAngleFor(xAxis, velocity));
-    }
+    forEachWheel(*this, [&](const _Wheel& w, wheels::WheelController& wc) {
+        wc.brakeTorque(braking || rollingBackUnderThrottle ? maxBrakeTorque : 0.0f);
+        if (w.power) wc.motorTorque(maxMotorTorque * yAxis);
+        if (w.steer) wc.steerAngle(steeringAngleFor(xAxis, velocity));
+    });
 }
 
 void CarController::updateRpm() {
     float sum = 0.0f;
     int grounded = 0;
-    for (const auto& w : wheels) {
-        if (!w.wc->isGrounded()) continue;
-        sum += w.wc->rpm();
+    forEachWheel(*this, [&](const _Wheel&, const wheels::WheelController& wc) {
+        if (!wc.isGrounded()) return;
+        sum += wc.rpm();
         ++grounded;
-    }
+    });
     if (grounded > 0) {
         wheelRpm = sum / static_cast<float>(grounded);
     } else {
@@ -119,18 +152,22 @@ void CarController::updateRpm() {
         const float t = std::clamp(1.5f * engine::Time::fixedDeltaTime(), 0.0f, 1.0f);
         wheelRpm = carRpm + (0.0f - carRpm) * t;
     }
-    carRpm = glm::length(rb->velocity()) * 100.0f + wheelRpm * 0.25f;
+    carRpm = glm::length(bodyVelocity()) * 100.0f + wheelRpm * 0.25f;
 }
 
 void CarController::applyAntiRoll() {
+    engine::Rigidbody* body = ComponentFaults::reach(*this, rb, "rb");
+    if (!body) return;
     for (std::size_t k = 0; k + 1 < wheels.size(); k += 2) {
-        wheels::WheelController& left = *wheels[k].wc;
-        wheels::WheelController& right = *wheels[k + 1].wc;
-        if (left.isFullyExtended() || left.isFullyCompressed() || right.isFullyExtended() || right.isFullyCompressed())
+        wheels::WheelController* left = wheelAt(*this, k);
+        wheels::WheelController* right = wheelAt(*this, k + 1);
+        if (!left || !right) continue;
+        if (left->isFullyExtended() || left->isFullyCompressed() || right->isFullyExtended() ||
+            right->isFullyCompressed())
             continue;
-        const float f = (left.springCurrentLength() - right.springCurrentLength()) * antiRollBarForce;
-        if (left.isGrounded()) rb->AddForceAtPosition(-f * left.up(), left.wheelPosition());
-        if (right.isGrounded()) rb->AddForceAtPosition(f * right.up(), right.wheelPosition());
+        const float f = (left->springCurrentLength() - right->springCurrentLength()) * antiRollBarForce;
+        if (left->isGrounded()) body->AddForceAtPosition(-f * left->up(), left->wheelPosition());
+        if (right->isGrounded()) body->AddForceAtPosition(f * right->up(), right->wheelPosition());
     }
 }
 

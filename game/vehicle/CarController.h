@@ -3,6 +3,8 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 
+#include <glm/vec3.hpp>
+
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +23,8 @@ namespace game {
 // it turns the player's steering and throttle into motor torque, brake torque and steering
 // on the wheels, holds paired wheels level with an anti-roll force, and works out the
 // engine-speed figure the engine sound follows. Stop flags clamp every wheel; the garage
-// flag holds the vehicle on its brakes without reading input.
+// flag holds the vehicle on its brakes without reading input. A wheel or body that is gone
+// is logged once and left out; the rest of the vehicle goes on being driven.
 class CarController : public engine::Component {
 public:
     // One wheel of the vehicle: elements 0 and 1 form the first axle (left, right), 2 and 3
@@ -59,6 +62,8 @@ public:
     void fixedUpdate() override;
 
     void Active(bool state);
+    // A torque that is not a number (a brake torque below 0 too) is refused, logged once,
+    // and the last one stays.
     void OnMotorValueChanged(float v);
     void OnBrakeValueChanged(float a);
     float GetLR() const;
@@ -70,6 +75,8 @@ public:
     float steeringAngleFor(float input, float speed) const;
 
 private:
+    // The body's velocity; zero, logged once, when the body is gone.
+    glm::vec3 bodyVelocity() const;
     void clampAllWheels();
     void driveWheels();
     void updateRpm();

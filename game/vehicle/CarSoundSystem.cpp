@@ -1,6 +1,7 @@
 #include "game/vehicle/CarSoundSystem.h"
 
 #include "engine/core/Time.h"
+#include "engine/loop/ComponentFaults.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/gameplay/FinishDedect.h"
@@ -34,20 +35,24 @@ void CarSoundSystem::onDisable() { FinishDedect::_OnFinishLine.detach(this, &Car
 void CarSoundSystem::FinishDedect__OnFinishLine() { en = false; }
 
 void CarSoundSystem::update() {
-    if (CControl->garageMode) {
-        RC->sceneObject().setActive(false);
+    const CarController* control = engine::ComponentFaults::reach(*this, CControl, "CControl");
+    packages::enginesound::EngineSound* sound = engine::ComponentFaults::reach(*this, RC, "RC");
+    if (control && control->garageMode) {
+        if (sound) sound->sceneObject().setActive(false);
         return;
     }
     if (en) {
+        if (!control) return;
         // Below idle gives idle; otherwise above the maximum gives the maximum.
-        float r = std::fabs(CControl->carRpm) * accelerationSpeed;
+        float r = std::fabs(control->carRpm) * accelerationSpeed;
         r = r < idle ? idle : std::min(r, maxRPM);
         rpm = r;
-        RC->engineCurrentRPM = r;
+        if (sound) sound->engineCurrentRPM = r;
         return;
     }
+    if (!sound) return;
     const float k = std::clamp(engine::Time::deltaTime(), 0.0f, 1.0f);
-    RC->engineCurrentRPM += (0.0f - RC->engineCurrentRPM) * k;
+    sound->engineCurrentRPM += (0.0f - sound->engineCurrentRPM) * k;
 }
 
 } // namespace game

@@ -1,10 +1,13 @@
 #include "game/vehicle/CenterDifferential.h"
 
+#include "engine/loop/ComponentFaults.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/vehicle/StretchedModel.h"
 
 namespace game {
+
+using engine::ComponentFaults;
 
 void CenterDifferential::describe(engine::TypeBuilder<CenterDifferential>& b) {
     b.field("CENTER", &CenterDifferential::CENTER)
@@ -13,6 +16,12 @@ void CenterDifferential::describe(engine::TypeBuilder<CenterDifferential>& b) {
         .field("ConnectPoint", &CenterDifferential::ConnectPoint);
 }
 
-void CenterDifferential::update() { StretchedModel::span(sceneObject(), *ConnectPoint, *CENTER, *DIFF, *SHAFT, 2); }
+void CenterDifferential::update() {
+    StretchedModel::span(transform(),
+                         {ComponentFaults::reach(*this, ConnectPoint, "ConnectPoint"),
+                          ComponentFaults::reach(*this, CENTER, "CENTER"), ComponentFaults::reach(*this, DIFF, "DIFF"),
+                          ComponentFaults::reach(*this, SHAFT, "SHAFT")},
+                         2);
+}
 
 } // namespace game

@@ -48,14 +48,14 @@ void MechanicTuning::awake() {
     tempSpringStrength = springStrength;
     tempWheelOffse = wheelOfset;
     // At creation the wheels take all four, without being restarted.
-    WheelTuning::applyRadius(Wc, CurrentRadius(), false);
-    WheelTuning::applySpringLength(Wc, springLengthValue());
-    WheelTuning::applySpringForce(Wc, springForceValue());
-    WheelTuning::applyOffset(Wc, offsetValue());
+    WheelTuning::applyRadius(*this, Wc, CurrentRadius(), false);
+    WheelTuning::applySpringLength(*this, Wc, springLengthValue());
+    WheelTuning::applySpringForce(*this, Wc, springForceValue());
+    WheelTuning::applyOffset(*this, Wc, offsetValue());
 }
 
 void MechanicTuning::update() {
-    WheelTuning::applyChanges(Wc, {wheelRadius, tempRadius, CurrentRadius()},
+    WheelTuning::applyChanges(*this, Wc, {wheelRadius, tempRadius, CurrentRadius()},
                               {springLength, tempSpringLength, springLengthValue()},
                               {springStrength, tempSpringStrength, springForceValue()},
                               {wheelOfset, tempWheelOffse, offsetValue()});

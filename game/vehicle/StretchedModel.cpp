@@ -16,13 +16,12 @@ glm::vec3 StretchedModel::stretch(int axis, float d) {
     return scale;
 }
 
-void StretchedModel::span(engine::SceneObject& self, const engine::SceneObject& connectPoint,
-                          const engine::SceneObject& start, const engine::SceneObject& end, engine::SceneObject& model,
-                          int axis) {
-    self.transform().position(connectPoint.transform().position());
-    model.transform().localScale(stretch(axis, distance(start, end)));
-    model.transform().position(start.transform().position());
-    self.transform().lookAt(end.transform().position());
+void StretchedModel::span(engine::Transform& self, const Span& parts, int axis) {
+    if (parts.connectPoint) self.position(parts.connectPoint->transform().position());
+    if (parts.model && parts.start && parts.end)
+        parts.model->transform().localScale(stretch(axis, distance(*parts.start, *parts.end)));
+    if (parts.model && parts.start) parts.model->transform().position(parts.start->transform().position());
+    if (parts.end) self.lookAt(parts.end->transform().position());
 }
 
 } // namespace game

@@ -31,13 +31,13 @@ void radiusChanger::awake() {
     tempSpringStrength = springStrength;
     tempWheelOffse = wheelOfset;
     // The spring's maximum force stays as the wheel has it until springStrength changes.
-    WheelTuning::applyRadius(Wc, CurrentRadius(), false);
-    WheelTuning::applySpringLength(Wc, springLengthValue());
-    WheelTuning::applyOffset(Wc, offsetValue());
+    WheelTuning::applyRadius(*this, Wc, CurrentRadius(), false);
+    WheelTuning::applySpringLength(*this, Wc, springLengthValue());
+    WheelTuning::applyOffset(*this, Wc, offsetValue());
 }
 
 void radiusChanger::update() {
-    WheelTuning::applyChanges(Wc, {wheelRadius, tempRadius, CurrentRadius()},
+    WheelTuning::applyChanges(*this, Wc, {wheelRadius, tempRadius, CurrentRadius()},
                               {springLength, tempSpringLength, springLengthValue()},
                               {springStrength, tempSpringStrength, springForceValue()},
                               {wheelOfset, tempWheelOffse, offsetValue()});

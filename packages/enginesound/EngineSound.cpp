@@ -1,9 +1,9 @@
 #include "packages/enginesound/EngineSound.h"
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/loop/ComponentFaults.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/scene/SceneObject.h"
@@ -60,11 +60,9 @@ void EngineSound::lateUpdate() {
     followRpm(engine::Time::deltaTime());
 }
 
-bool EngineSound::acceptableRpm() {
+bool EngineSound::acceptableRpm() const {
     if (std::isfinite(engineCurrentRPM)) return true;
-    if (!refusedRpmLogged_)
-        engine::Log::warning("EngineSound on '{}': refused an rpm of {}", sceneObject().path(), engineCurrentRPM);
-    refusedRpmLogged_ = true;
+    engine::ComponentFaults::warnOnce(*this, "engineCurrentRPM", "refused an rpm of {}", engineCurrentRPM);
     return false;
 }
 

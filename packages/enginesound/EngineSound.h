@@ -59,14 +59,13 @@ private:
     // Works the note out from engineCurrentRPM over the given seconds of game time.
     void followRpm(float seconds);
     void setSounding(bool value);
-    bool acceptableRpm();
+    bool acceptableRpm() const;
     // Starts or stops the note on the audio system, when there is one.
     void setHeard(bool heard);
     void tuneNote();
 
     // The rpm heard last, for the climb; empty after a pause in following.
     std::optional<float> heardRpm_;
-    bool refusedRpmLogged_ = false;
     std::shared_ptr<EngineNote> note_;
     std::uint64_t voice_ = 0; // the AudioSystem voice playing the note
 };

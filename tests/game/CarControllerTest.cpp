@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <limits>
 
 using namespace game;
 using packages::touchinput::Axis;
@@ -172,6 +173,23 @@ TEST_F(CarControllerTest, TheAntiRollForceReducesBodyRollInATurn) {
     const float stiff = rollWith(30000.0f);
     EXPECT_GT(loose, 0.5f) << "the test turn must roll the body";
     EXPECT_LT(stiff, loose * 0.8f) << "loose " << loose << " deg, stiff " << stiff << " deg";
+}
+
+TEST_F(CarControllerTest, TorquesFromTheControlsThatNoWheelCouldTakeAreRefusedOnce) {
+    load();
+    for (int i = 0; i < 3; ++i) {
+        van->OnMotorValueChanged(std::numeric_limits<float>::quiet_NaN());
+        van->OnBrakeValueChanged(-1.0f);
+        van->OnBrakeValueChanged(std::numeric_limits<float>::infinity());
+    }
+    EXPECT_FLOAT_EQ(van->maxMotorTorque, 800.0f);
+    EXPECT_FLOAT_EQ(van->maxBrakeTorque, 2000.0f);
+    hold(0, 1, true);
+    EXPECT_FLOAT_EQ(wheel(2).motorTorque(), 800.0f);
+    EXPECT_FLOAT_EQ(wheel(2).brakeTorque(), 2000.0f);
+    EXPECT_EQ(world.logLinesContaining("CarController on Van: refused a motor torque of nan; keeping 800"), 1u);
+    EXPECT_EQ(world.logLinesContaining("CarController on Van: refused a brake torque of -1; keeping 2000"), 1u);
+    EXPECT_EQ(world.logLinesContaining("refused"), 2u) << "no wheel was handed them";
 }
 
 } // namespace

@@ -118,13 +118,15 @@ TEST_F(LoadingScreensTest, AScreenOnAnInactiveObjectIsFoundOnlyOnceActivated) {
     EXPECT_EQ(LoadingController::instance(), &parked);
 }
 
-TEST_F(LoadingScreensTest, MissingOverlayIsReportedNotFatal) {
+TEST_F(LoadingScreensTest, WithoutItsOverlayTheSceneStillLoadsAndTheGapIsLoggedOnce) {
     world.loadScene("MainMenu");
     LoadingController* loading = LoadingController::instance();
     loading->ContainerGo = nullptr;
-    EXPECT_THROW(loading->DisplayLoading(Scenes::GamePlay), engine::MissingReferenceError);
+    loading->DisplayLoading(Scenes::GamePlay);
+    loading->DisplayLoading(Scenes::GamePlay);
     world.stepSeconds(2.0f);
-    EXPECT_EQ(activeScene(), "MainMenu");
+    EXPECT_EQ(activeScene(), "GamePlay");
+    EXPECT_EQ(world.logLinesContaining(": ContainerGo is not set"), 1u);
 }
 
 TEST_F(LoadingScreensTest, ScenesAreLoadedByEnumeratorName) {

@@ -6,9 +6,15 @@
 #include "game/vehicle/radiusChanger.h"
 #include "packages/wheels/WheelController.h"
 
+#include <functional>
+#include <limits>
+
 using namespace game;
 
 namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Radius 0.3 + 0.2 t, spring 0.2 + 0.2 t, force 30000 + 20000 t, offset 0.1 t.
 constexpr const char* kTuning = R"({"type": "MechanicTuning", "fields": {
@@ -17,8 +23,19 @@ constexpr const char* kTuning = R"({"type": "MechanicTuning", "fields": {
     "minRadius": 0.3, "maxRadius": 0.2, "minSpringLength": 0.2, "maxSpringLength": 0.2,
     "minSpringStrength": 30000, "maxSpringStrength": 20000, "maxOffset": 0.1}})";
 
+// The radius changer on all four wheels: radius 0.3 + 0.2 t, spring 0.2 + t, force (t + 1.25) 20000.
+constexpr const char* kChanger = R"({"type": "radiusChanger", "fields": {
+    "Wc": ["@Van/FL#WheelController", "@Van/FR#WheelController", "@Van/RL#WheelController", "@Van/RR#WheelController"],
+    "wheelRadius": 0.5, "minRadius": 0.3, "maxRadius": 0.2, "springLength": 0.1, "minSpringLength": 0.2,
+    "springStrength": 0.5, "minSpringStrength": 20000, "maxOffset": 0.1}})";
+
 class TuningTest : public game::testing::GameWorldTest {
 protected:
+    // What a wheel shows of the tuning.
+    struct WheelState {
+        float radius, springLength, springMaxForce, rimOffset;
+        bool operator==(const WheelState&) const = default;
+    };
     // The tuning component of the new vehicle, when it has one.
     MechanicTuning* load(const std::string& components = kTuning) {
         engine::Scene& scene =
@@ -29,6 +46,10 @@ protected:
     }
     wheels::WheelController& wheel(const char* name) const {
         return *van->find(name)->getComponent<wheels::WheelController>();
+    }
+    WheelState state(const char* name) const {
+        const wheels::WheelController& w = wheel(name);
+        return {w.radius(), w.springLength(), w.springMaxForce(), w.rimOffset()};
     }
     engine::SceneObject* van = nullptr;
     MechanicTuning* tuning = nullptr;
@@ -107,6 +128,60 @@ TEST_F(TuningTest, TheLighterChangerStoresNothingAndLeavesTheSpringForceUntilItC
     world.step();
     EXPECT_FLOAT_EQ(wheel("FR").springMaxForce(), 40000.0f);
     EXPECT_TRUE(world.store().values().empty());
+}
+
+TEST_F(TuningTest, AValueTheWheelsCannotTakeIsRefusedOnceAndTheWheelsKeepTheirs) {
+    struct Case {
+        const char* name;
+        const char* component;
+        // Spoils one value of the vehicle's tuning after it was created.
+        std::function<void()> spoil;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"radius not a number", kTuning, [this] { tuning->wheelRadius = kNaN; }, "refused a tyre radius of nan"},
+        {"radius below 0", kTuning, [this] {
+             tuning->minRadius = -1.0f;
+             tuning->wheelRadius = 0.0f;
+         },
+         "refused a tyre radius of -1"},
+        {"spring length infinite", kTuning, [this] { tuning->springLength = kInfinity; },
+         "refused a spring length of inf"},
+        {"spring strength infinite", kTuning, [this] { tuning->springStrength = -kInfinity; },
+         "refused a spring force of -inf"},
+        {"offset not a number", kTuning, [this] { tuning->wheelOfset = kNaN; }, "refused a rim offset of nan"},
+        {"defaults not a number", kTuning, [this] {
+             tuning->MDefault.wheelRadius = kNaN;
+             tuning->SetDefaults();
+         },
+         "refused a tyre radius of nan"},
+        {"the changer's spring strength not a number", kChanger,
+         [this] { van->getComponent<radiusChanger>()->springStrength = kNaN; }, "refused a spring force of nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.restart();
+        load(c.component);
+        const WheelState before = state("FL");
+        const glm::vec3 tyre = van->find("FL/Tyre")->transform().localScale();
+        c.spoil();
+        world.step(30);
+        for (const char* name : {"FL", "FR", "RL", "RR"}) EXPECT_EQ(state(name), before) << name;
+        EXPECT_EQ(van->find("FL/Tyre")->transform().localScale(), tyre);
+        EXPECT_EQ(world.logLinesContaining(c.refused), 1u) << c.refused;
+        EXPECT_EQ(world.logLinesContaining("refused a"), 1u) << "no wheel was handed the value to refuse";
+    }
+}
+
+TEST_F(TuningTest, AfterARefusedValueTheNextGoodOneIsApplied) {
+    MechanicTuning& t = *load();
+    t.wheelRadius = kNaN;
+    world.step();
+    EXPECT_FLOAT_EQ(t.tempRadius, 0.5f) << "a refused value was not applied";
+    t.wheelRadius = 1.0f;
+    world.step();
+    EXPECT_FLOAT_EQ(wheel("RL").radius(), 0.5f);
+    EXPECT_EQ(van->find("FL/Tyre")->transform().localScale(), glm::vec3(0.5f));
 }
 
 } // namespace
