@@ -222,7 +222,8 @@ void PhysicsWorld::detachFromHome(Collider& collider) {
     auto& s = collider.state_;
     if (Rigidbody* body = s.body) {
         auto& b = body->state_;
-        if (collider.isTrigger_ && std::erase(b.triggers, &collider)) {
+        // The list it entered tells its kind: isTrigger may have changed since.
+        if (std::erase(b.triggers, &collider)) {
             if (s.object && b.inBullet) bullet_->world().removeCollisionObject(s.object.get());
             s.object.reset();
         } else {
