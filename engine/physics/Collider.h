@@ -21,7 +21,10 @@ class Rigidbody;
 // are in the object's local units, so the object's world scale applies (taken when the
 // collider enters the world). A trigger reports the colliders that enter it and stops
 // nothing. An active and enabled collider is in the world; switching it or its object off,
-// or removing it, takes it out at once.
+// or removing it, takes it out at once. Changing its kind (isTrigger) or a size takes it out
+// and puts it back, so its body is rebuilt around what it is now. Sizes past PhysicsLimits
+// are refused; a static collider whose shape still reaches out of range (an absurd scale or
+// place) is left out of the world, logged once.
 class Collider : public Component {
 public:
     ~Collider() override;

@@ -11,6 +11,7 @@
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsAction.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/RayFilter.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
@@ -46,15 +47,18 @@ float farthestCorner(glm::vec3 origin, glm::vec3 low, glm::vec3 high) {
     return glm::length(far);
 }
 
-// Far beyond any level or vehicle: a body out here was thrown by a force that makes no sense,
-// and Bullet's broadphase loses precision long before floats run out.
-constexpr float kFarthestPosition = 1e6f;
-constexpr float kFastestSpeed = 1e5f;
+bool isSensiblePose(glm::vec3 position, glm::quat rotation) {
+    return isFinite(rotation) && bullet::isWithin(position, PhysicsLimits::kFarthestPosition);
+}
 
-bool withinRange(const btRigidBody& body) {
-    return isFinite(body.getWorldTransform()) && isFinite(body.getLinearVelocity()) &&
-           isFinite(body.getAngularVelocity()) && body.getWorldTransform().getOrigin().length() < kFarthestPosition &&
-           body.getLinearVelocity().length() < kFastestSpeed && body.getAngularVelocity().length() < kFastestSpeed;
+// A body thrown out by a force, a mass or a size that makes no sense. Bullet itself stops
+// simulating a moving body whose box has grown absurd ("Overflow in AABB").
+bool ranOutOfRange(const btRigidBody& body) {
+    return body.getActivationState() == DISABLE_SIMULATION || !isFinite(body.getWorldTransform()) ||
+           !isFinite(body.getLinearVelocity()) || !isFinite(body.getAngularVelocity()) ||
+           body.getWorldTransform().getOrigin().length() >= PhysicsLimits::kFarthestPosition ||
+           body.getLinearVelocity().length() >= PhysicsLimits::kFastestSpeed ||
+           body.getAngularVelocity().length() >= PhysicsLimits::kFastestSpeed;
 }
 
 std::string pathOf(const Ref<SceneObject>& object) { return object ? object->path() : std::string(); }
@@ -233,8 +237,7 @@ void PhysicsWorld::detachFromHome(Collider& collider) {
             body->markDirty();
         }
         s.body = nullptr;
-    } else if (s.object) {
-        std::erase(statics_, &collider);
+    } else if (std::erase(statics_, &collider)) {
         BodyBuilder::removeStatic(collider, bullet_->world());
     }
     std::erase(homeless_, &collider);
@@ -292,8 +295,7 @@ void PhysicsWorld::settleColliders() {
             collider->state_.body = body;
             body->markDirty();
         } else {
-            BodyBuilder::buildStatic(*collider, bullet_->world(), config_);
-            statics_.push_back(collider);
+            buildStatic(*collider);
         }
     }
     homeless_.clear();
@@ -303,8 +305,28 @@ void PhysicsWorld::rebuildBodies() {
     for (Rigidbody* body : bodies_) {
         if (!body->state_.dirty) continue;
         releaseJointsOf(*body);
-        BodyBuilder::buildBody(*body, bullet_->world(), config_);
+        if (!BodyBuilder::buildBody(*body, bullet_->world(), config_))
+            switchOff(*body, fmt::format("its shape reaches past {} m (a size, scale or place far too large?)",
+                                         PhysicsLimits::kFarthestPosition));
     }
+}
+
+void PhysicsWorld::buildStatic(Collider& collider) {
+    statics_.push_back(&collider);
+    // Left out, it stays listed until it changes or is switched off and on.
+    if (BodyBuilder::buildStatic(collider, bullet_->world(), config_)) return;
+    Log::error("{} '{}': its shape reaches past {} m (a size, scale or place far too large?); it was left out of the "
+               "world",
+               collider.typeName(), collider.sceneObject().path(), PhysicsLimits::kFarthestPosition);
+}
+
+void PhysicsWorld::switchOff(Rigidbody& body, std::string_view why) {
+    Log::error("Rigidbody '{}': {}; it stays out of the simulation until it or one of its colliders changes",
+               body.sceneObject().path(), why);
+    releaseJointsOf(body);
+    BodyBuilder::removeBody(body, bullet_->world());
+    body.state_.velocity = body.state_.angularVelocity = glm::vec3(0.0f);
+    body.state_.dirty = false;
 }
 
 void PhysicsWorld::rebuildJoints() {
@@ -346,8 +368,8 @@ void PhysicsWorld::followTransform(Rigidbody& body) {
     const glm::vec3 position = t.position();
     const glm::quat rotation = t.rotation();
     if (position == s.lastPosition && rotation == s.lastRotation) return;
-    if (!isFinite(position) || !isFinite(rotation)) {
-        body.refuse("a transform that is not finite; it was put back where the body is");
+    if (!isSensiblePose(position, rotation)) {
+        body.refuse("a transform that is not finite or is out of range; it was put back where the body is");
         t.position(body.position());
         t.rotation(body.rotation());
     } else if (body.isKinematic_) {
@@ -368,12 +390,13 @@ void PhysicsWorld::followTransform(Rigidbody& body) {
 
 void PhysicsWorld::followTransform(Collider& collider) {
     auto& s = collider.state_;
+    if (!s.object) return; // left out of the world
     Transform& t = collider.transform();
     const glm::vec3 position = t.position();
     const glm::quat rotation = t.rotation();
     if (position == s.lastPosition && rotation == s.lastRotation) return;
-    if (isFinite(position) && isFinite(rotation)) return BodyBuilder::moveStatic(collider, bullet_->world());
-    collider.refuse("a transform that is not finite; it was put back");
+    if (isSensiblePose(position, rotation)) return BodyBuilder::moveStatic(collider, bullet_->world());
+    collider.refuse("a transform that is not finite or is out of range; it was put back");
     t.position(s.lastPosition);
     t.rotation(s.lastRotation);
 }
@@ -394,7 +417,7 @@ void PhysicsWorld::physicsStep(float seconds) {
     }
     stepping_ = false;
     stepped_ = true;
-    guardAgainstNonFinite();
+    switchOffRunaways();
 }
 
 void PhysicsWorld::runSubstep(int index, int substeps, float seconds) {
@@ -442,24 +465,10 @@ void PhysicsWorld::prepareSubstep(float seconds) {
     for (PhysicsAction* action : actions_) action->endSubstep(seconds);
 }
 
-void PhysicsWorld::guardAgainstNonFinite() {
-    for (Rigidbody* body : bodies_) {
-        auto& s = body->state_;
-        if (!s.inBullet) continue;
-        btRigidBody& b = *s.body;
-        if (withinRange(b)) continue;
-        Log::error("Rigidbody '{}': the simulation ran out of range (a force far too large?); the body was put "
-                   "back where it was and stopped",
-                   body->sceneObject().path());
-        glm::vec3 centre{0.0f};
-        glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
-        body->bodyPose(s.lastPosition, s.lastRotation, centre, turn);
-        b.setCenterOfMassTransform(toBt(centre, turn));
-        b.setInterpolationWorldTransform(toBt(centre, turn));
-        b.setLinearVelocity(btVector3(0, 0, 0));
-        b.setAngularVelocity(btVector3(0, 0, 0));
-        b.clearForces();
-    }
+void PhysicsWorld::switchOffRunaways() {
+    for (Rigidbody* body : bodies_)
+        if (body->state_.inBullet && ranOutOfRange(*body->state_.body))
+            switchOff(*body, "its simulation ran out of range (a force, mass or size far too large?)");
 }
 
 void PhysicsWorld::afterPhysicsStep(float) {

@@ -91,6 +91,10 @@ private:
     void detachFromHome(Collider& collider);
     void settleColliders();
     void rebuildBodies();
+    // A collider without a body becomes an object of its own, unless its shape is out of range.
+    void buildStatic(Collider& collider);
+    // Takes a body out of Bullet where it is, logged once; a rebuild brings it back.
+    void switchOff(Rigidbody& body, std::string_view why);
     void rebuildJoints();
     void releaseJointsOf(const Rigidbody& body);
     void restartWhenEmpty();
@@ -99,7 +103,7 @@ private:
     void followTransform(Rigidbody& body);
     void followTransform(Collider& collider);
     void moveKinematicBodies(int substep, int substeps);
-    void guardAgainstNonFinite();
+    void switchOffRunaways();
     void writeTransforms();
     void report();
     bool empty() const;
