@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/loop/CallbackGuard.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/BodyBuilder.h"
 #include "engine/physics/BulletMath.h"
@@ -211,10 +212,33 @@ void PhysicsWorld::remove(HingeJoint& joint) {
 }
 
 void PhysicsWorld::addAction(PhysicsAction& action) {
-    if (std::find(actions_.begin(), actions_.end(), &action) == actions_.end()) actions_.push_back(&action);
+    if (findAction(action) != actions_.end()) return;
+    // Found once here, so that a failure names the action's object without a lookup per call.
+    actions_.push_back({&action, dynamic_cast<const Component*>(&action)});
 }
 
-void PhysicsWorld::removeAction(PhysicsAction& action) { std::erase(actions_, &action); }
+void PhysicsWorld::removeAction(PhysicsAction& action) {
+    if (auto it = findAction(action); it != actions_.end()) actions_.erase(it);
+}
+
+std::vector<PhysicsWorld::ActionEntry>::iterator PhysicsWorld::findAction(const PhysicsAction& action) {
+    return std::find_if(actions_.begin(), actions_.end(), [&](const ActionEntry& e) { return e.action == &action; });
+}
+
+template <class F>
+void PhysicsWorld::runActions(const char* callback, F&& call) {
+    // By index: an action that removes one breaks no iterator.
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        ActionEntry& entry = actions_[i];
+        if (entry.failed) continue;
+        PhysicsAction& action = *entry.action;
+        const auto run = [&] { call(action); };
+        const bool ok = entry.component ? CallbackGuard::run(*entry.component, callback, run)
+                                        : CallbackGuard::run(systemName(), callback, run);
+        // Half done, it would act on a substep it did not prepare: it sits out the rest of the step.
+        if (!ok && i < actions_.size() && actions_[i].action == &action) actions_[i].failed = true;
+    }
+}
 
 Rigidbody* PhysicsWorld::homeOf(const Collider& collider) const {
     for (const SceneObject* o = &collider.sceneObject(); o; o = o->parent())
@@ -337,6 +361,7 @@ void PhysicsWorld::rebuildJoints() {
 // ---- the step -------------------------------------------------------------------------
 
 void PhysicsWorld::beforePhysicsStep(float) {
+    for (ActionEntry& entry : actions_) entry.failed = false;
     markLayerChanges();
     flush();
     followTransforms();
@@ -459,10 +484,10 @@ void PhysicsWorld::prepareSubstep(float seconds) {
             trigger->state_.object->setWorldTransform(
                 s.body->getWorldTransform() * toBt(trigger->state_.offsetPosition, trigger->state_.offsetRotation));
     }
-    for (PhysicsAction* action : actions_) action->beginSubstep(seconds);
+    runActions("beginSubstep", [seconds](PhysicsAction& a) { a.beginSubstep(seconds); });
     for (int pass = 0; pass < PhysicsAction::kSolverPasses; ++pass)
-        for (PhysicsAction* action : actions_) action->solveSubstep(seconds);
-    for (PhysicsAction* action : actions_) action->endSubstep(seconds);
+        runActions("solveSubstep", [seconds](PhysicsAction& a) { a.solveSubstep(seconds); });
+    runActions("endSubstep", [seconds](PhysicsAction& a) { a.endSubstep(seconds); });
 }
 
 void PhysicsWorld::switchOffRunaways() {
@@ -473,7 +498,7 @@ void PhysicsWorld::switchOffRunaways() {
 
 void PhysicsWorld::afterPhysicsStep(float) {
     writeTransforms();
-    for (PhysicsAction* action : std::vector<PhysicsAction*>(actions_)) action->afterStep();
+    runActions("afterStep", [](PhysicsAction& a) { a.afterStep(); });
     report();
 }
 

@@ -16,6 +16,7 @@ namespace engine {
 
 class BulletWorld;
 class Collider;
+class Component;
 class ContactTracker;
 class HingeJoint;
 class PhysicsAction;
@@ -58,7 +59,9 @@ public:
     // The nearest collider along the ray from origin in direction (need not be unit length).
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, const RaycastOptions& options = {});
 
-    // Code that takes part in every substep (see PhysicsAction); kept in the order added.
+    // Code that takes part in every substep (see PhysicsAction); kept in the order added. A
+    // call that throws is logged (naming the action's object when the action is a component)
+    // and the action sits out the rest of that fixed step; the step goes on without it.
     void addAction(PhysicsAction& action);
     void removeAction(PhysicsAction& action);
 
@@ -115,7 +118,17 @@ private:
     std::vector<Collider*> statics_;
     std::vector<Collider*> homeless_;
     std::vector<HingeJoint*> joints_;
-    std::vector<PhysicsAction*> actions_;
+    struct ActionEntry {
+        PhysicsAction* action;
+        const Component* component; // the action itself, when it is a component
+        bool failed = false;         // threw during this fixed step
+    };
+    std::vector<ActionEntry>::iterator findAction(const PhysicsAction& action);
+    // Calls call(action) for every action that has not failed in this step, guarded.
+    template <class F>
+    void runActions(const char* callback, F&& call);
+
+    std::vector<ActionEntry> actions_;
     uint64_t nextColliderId_ = 1;
     bool rehome_ = false;
     bool stepped_ = false;
