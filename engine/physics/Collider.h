@@ -104,6 +104,8 @@ private:
         glm::vec3 lastPosition{0.0f};
         glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
         int32_t layer = 0;
+        // A static collider left out of the world for being out of range was logged.
+        bool outOfRangeLogged = false;
     };
 
     std::string materialFault() const;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -60,6 +61,10 @@ bool ranOutOfRange(const btRigidBody& body) {
            body.getWorldTransform().getOrigin().length() >= PhysicsLimits::kFarthestPosition ||
            body.getLinearVelocity().length() >= PhysicsLimits::kFastestSpeed ||
            body.getAngularVelocity().length() >= PhysicsLimits::kFastestSpeed;
+}
+
+bool moved(const Transform& t, glm::vec3 lastPosition, glm::quat lastRotation) {
+    return t.position() != lastPosition || t.rotation() != lastRotation;
 }
 
 std::string pathOf(const Ref<SceneObject>& object) { return object ? object->path() : std::string(); }
@@ -329,24 +334,33 @@ void PhysicsWorld::rebuildBodies() {
     for (Rigidbody* body : bodies_) {
         if (!body->state_.dirty) continue;
         releaseJointsOf(*body);
-        if (!BodyBuilder::buildBody(*body, bullet_->world(), config_))
-            switchOff(*body, fmt::format("its shape reaches past {} m (a size, scale or place far too large?)",
-                                         PhysicsLimits::kFarthestPosition));
+        if (BodyBuilder::buildBody(*body, bullet_->world(), config_)) body->state_.outOfRangeLogged = false;
+        else switchOff(*body, fmt::format("its shape reaches past {} m (a size, scale or place far too large?)",
+                                          PhysicsLimits::kFarthestPosition));
     }
 }
 
 void PhysicsWorld::buildStatic(Collider& collider) {
     statics_.push_back(&collider);
-    // Left out, it stays listed until it changes or is switched off and on.
-    if (BodyBuilder::buildStatic(collider, bullet_->world(), config_)) return;
+    // Left out, it stays listed until it changes, is moved, or is switched off and on.
+    bool& logged = collider.state_.outOfRangeLogged;
+    if (BodyBuilder::buildStatic(collider, bullet_->world(), config_)) {
+        logged = false;
+        return;
+    }
+    // Moved again and again, it is told of once until it enters.
+    if (std::exchange(logged, true)) return;
     Log::error("{} '{}': its shape reaches past {} m (a size, scale or place far too large?); it was left out of the "
                "world",
                collider.typeName(), collider.sceneObject().path(), PhysicsLimits::kFarthestPosition);
 }
 
 void PhysicsWorld::switchOff(Rigidbody& body, std::string_view why) {
-    Log::error("Rigidbody '{}': {}; it stays out of the simulation until it or one of its colliders changes",
-               body.sceneObject().path(), why);
+    // Told once until it simulates again, however often game code moves it meanwhile.
+    if (!std::exchange(body.state_.outOfRangeLogged, true))
+        Log::error("Rigidbody '{}': {}; it stays out of the simulation until it is moved or it or one of its colliders "
+                   "changes",
+                   body.sceneObject().path(), why);
     releaseJointsOf(body);
     BodyBuilder::removeBody(body, bullet_->world());
     body.state_.velocity = body.state_.angularVelocity = glm::vec3(0.0f);
@@ -362,20 +376,25 @@ void PhysicsWorld::rebuildJoints() {
 
 void PhysicsWorld::beforePhysicsStep(float) {
     for (ActionEntry& entry : actions_) entry.failed = false;
-    markLayerChanges();
+    markRebuilds();
     flush();
     followTransforms();
 }
 
-void PhysicsWorld::markLayerChanges() {
+void PhysicsWorld::markRebuilds() {
     for (Rigidbody* body : bodies_) {
-        bool changed = body->sceneObject().layer() != body->state_.layer;
-        for (const Collider* trigger : body->state_.triggers)
+        const auto& s = body->state_;
+        bool changed = body->sceneObject().layer() != s.layer;
+        for (const Collider* trigger : s.triggers)
             changed = changed || trigger->sceneObject().layer() != trigger->state_.layer;
+        // Switched off for being out of range: moved by game code, it tries again.
+        if (!s.inBullet && !s.dirty) changed = changed || moved(body->transform(), s.lastPosition, s.lastRotation);
         if (changed) body->markDirty();
     }
     for (Collider* collider : std::vector<Collider*>(statics_)) {
-        if (collider->sceneObject().layer() == collider->state_.layer) continue;
+        const auto& s = collider->state_;
+        const bool leftOutAndMoved = !s.object && moved(collider->transform(), s.lastPosition, s.lastRotation);
+        if (collider->sceneObject().layer() == s.layer && !leftOutAndMoved) continue;
         detachFromHome(*collider);
         homeless_.push_back(collider);
     }

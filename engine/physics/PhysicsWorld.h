@@ -88,7 +88,9 @@ private:
     void restartBullet();
     // Layer filters changed: every body and static collider enters the world anew.
     void refilterAll();
-    void markLayerChanges();
+    // Bodies and static colliders whose layer changed, and those out of the world for being
+    // out of range that game code moved, are built anew in this step's flush.
+    void markRebuilds();
     // The nearest enabled body on the collider's object or above it.
     Rigidbody* homeOf(const Collider& collider) const;
     void detachFromHome(Collider& collider);
@@ -96,7 +98,8 @@ private:
     void rebuildBodies();
     // A collider without a body becomes an object of its own, unless its shape is out of range.
     void buildStatic(Collider& collider);
-    // Takes a body out of Bullet where it is, logged once; a rebuild brings it back.
+    // Takes a body out of Bullet where it is, logged once; a rebuild (a change, or a move by
+    // game code) brings it back.
     void switchOff(Rigidbody& body, std::string_view why);
     void rebuildJoints();
     void releaseJointsOf(const Rigidbody& body);

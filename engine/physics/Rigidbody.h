@@ -134,6 +134,8 @@ private:
         bool awake = false;
         // Linear velocity before the current substep: collisions report it.
         glm::vec3 velocityBefore{0.0f};
+        // Its being out of range was logged; cleared once it is back in the simulation.
+        bool outOfRangeLogged = false;
         // Velocities set while the body is not in the world yet.
         glm::vec3 velocity{0.0f};
         glm::vec3 angularVelocity{0.0f};

@@ -82,7 +82,7 @@ struct AbsurdBody {
     std::function<void(SceneObject&)> mend;
 };
 
-TEST_F(RobustnessTest, AnAbsurdBodyIsLoggedOnceAndLeftOutUntilMendedAndTheOthersGoOn) {
+TEST_F(RobustnessTest, AnAbsurdBodyIsLoggedOnceAndLeftOutUntilMendedAndMovedAndTheOthersGoOn) {
     const std::vector<AbsurdBody> cases{
         {"scaled", [](SceneObject& o) { o.transform().localScale(glm::vec3(kAbsurd)); },
          [](SceneObject& o) { o.transform().localScale(glm::vec3(1.0f)); }},
@@ -105,11 +105,9 @@ TEST_F(RobustnessTest, AnAbsurdBodyIsLoggedOnceAndLeftOutUntilMendedAndTheOthers
         EXPECT_LT(glm::length(neighbour.transform().position() - glm::vec3(0.0f, 0.5f, 0.0f)), 0.01f);
 
         c.mend(absurd);
-        body(absurd).enabled(false);
-        body(absurd).enabled(true);
         absurd.transform().position({3.0f, 2.0f, 0.0f});
         stepSeconds(1.5f);
-        EXPECT_NE(body(absurd).bulletBody(), nullptr) << "switched off and on, it simulates again";
+        EXPECT_NE(body(absurd).bulletBody(), nullptr) << "mended and moved, it simulates again";
         EXPECT_NEAR(absurd.transform().position().y, 0.5f, 0.02f);
         EXPECT_EQ(world.logLinesContaining("Rigidbody 'Absurd " + std::string(c.what) + "'"), 1u);
         world.engine().destroyImmediate(absurd);
@@ -130,6 +128,27 @@ TEST_F(RobustnessTest, AnAbsurdStaticColliderIsLoggedOnceAndLeftOutSoRaysStillFi
     ASSERT_TRUE(hit.has_value()) << "an unlimited ray reaches the ground";
     EXPECT_NEAR(hit->distance, 5.0f, 1e-3f);
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.01f);
+    wall.transform().localScale(glm::vec3(1.0f));
+    wall.transform().position({2.0f, 0.5f, 0.0f});
+    world.step();
+    const auto blocked = physics.raycast({5.0f, 0.5f, 0.0f}, {-1.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(blocked.has_value());
+    EXPECT_EQ(blocked->collider, wall.getComponent<BoxCollider>()) << "mended and moved, it is in the world again";
+}
+
+TEST_F(RobustnessTest, AnAbsurdBodyOrColliderMovedEveryFrameIsToldOfOnce) {
+    ground();
+    SceneObject& platform = box("Platform", {3.0f, 0.5f, 0.0f});
+    body(platform).isKinematic(true);
+    SceneObject& wall = scene.createObject("Wall");
+    wall.addComponent<BoxCollider>();
+    for (SceneObject* o : {&platform, &wall}) o->transform().localScale(glm::vec3(kAbsurd));
+    for (int i = 0; i < 20; ++i) {
+        for (SceneObject* o : {&platform, &wall}) o->transform().translate({0.0f, 0.0f, 0.1f}, Space::World);
+        world.step();
+    }
+    EXPECT_EQ(world.logLinesContaining("'Platform'"), 1u);
+    EXPECT_EQ(world.logLinesContaining("'Wall'"), 1u);
 }
 
 // A setter given an absurd value: it refuses it with one log line and the world goes on as
