@@ -55,7 +55,7 @@ protected:
     const ChangeCase& change() const { return GetParam().change; }
     const Placement& placement() const { return GetParam().placement; }
 
-    // A weightless body at rest on the ground (its 1 m box centred on the object) until the
+    // A body at rest on the ground with gravity off (its 1 m box centred on the object) until the
     // changes are done; changing is the collider that changes.
     SceneObject& subject() {
         SceneObject& o = scene.createObject("Subject");
