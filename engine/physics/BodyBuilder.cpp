@@ -4,6 +4,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsConfig.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
 
@@ -44,6 +45,15 @@ bool isIdentity(const btTransform& t) {
     return t.getOrigin().length() < kNegligibleOffset && std::fabs(t.getRotation().getW()) > 1.0f - kNegligibleTurn;
 }
 
+// The shape at pose reaches past where bodies and colliders may be.
+bool reachesTooFar(const btCollisionShape& shape, const btTransform& pose) {
+    btVector3 low;
+    btVector3 high;
+    shape.getAabb(pose, low, high);
+    return !bullet::isWithin(toGlm(low), PhysicsLimits::kFarthestPosition) ||
+           !bullet::isWithin(toGlm(high), PhysicsLimits::kFarthestPosition);
+}
+
 float smallestExtent(const btCollisionShape& shape) {
     btVector3 low;
     btVector3 high;
@@ -62,7 +72,7 @@ struct BodyBuilder::Part {
     float volume;
 };
 
-void BodyBuilder::buildBody(Rigidbody& rb, btDiscreteDynamicsWorld& world, const PhysicsConfig& config) {
+bool BodyBuilder::buildBody(Rigidbody& rb, btDiscreteDynamicsWorld& world, const PhysicsConfig& config) {
     auto& s = rb.state_;
     glm::vec3 linear = s.velocity;
     glm::vec3 angular = s.angularVelocity;
@@ -88,17 +98,22 @@ void BodyBuilder::buildBody(Rigidbody& rb, btDiscreteDynamicsWorld& world, const
     rb.bodyPose(objectPosition, objectRotation, position, rotation);
     place(*s.body, toBt(position, rotation), linear, angular);
     s.layer = rb.sceneObject().layer();
+    s.dirty = false;
+    ++s.version;
+    s.lastPosition = objectPosition;
+    s.lastRotation = objectRotation;
+    // Out of the world, the body and its triggers point at no old shape any more.
+    if (reachesTooFar(shape, s.body->getWorldTransform())) {
+        s.retiredShapes.clear();
+        return false;
+    }
     world.addRigidBody(s.body.get(), filterGroup(s.layer), filterMask(config, s.layer));
     applyGravity(rb, toGlm(world.getGravity()));
     // The old shapes are no longer pointed at.
     s.retiredShapes.clear();
     for (Collider* trigger : s.triggers) buildCarriedTrigger(rb, *trigger, objectPosition, objectRotation, world, config);
-
     s.inBullet = true;
-    s.dirty = false;
-    ++s.version;
-    s.lastPosition = objectPosition;
-    s.lastRotation = objectRotation;
+    return true;
 }
 
 std::vector<BodyBuilder::Part> BodyBuilder::gatherParts(Rigidbody& rb, glm::vec3 objectPosition,
@@ -174,7 +189,6 @@ void BodyBuilder::configureMotion(Rigidbody& rb, const btVector3& inertia) {
         body.setCcdMotionThreshold(kCcdMotionShare * extent);
         body.setCcdSweptSphereRadius(kCcdSphereShare * extent);
     }
-    body.updateInertiaTensor();
     body.setDamping(damping(rb.drag_), damping(rb.angularDrag_));
     body.setSleepingThresholds(rb.sleepThreshold_, rb.sleepThreshold_);
     body.setDeactivationTime(0.0f);
@@ -182,6 +196,8 @@ void BodyBuilder::configureMotion(Rigidbody& rb, const btVector3& inertia) {
 
 void BodyBuilder::place(btRigidBody& body, const btTransform& pose, glm::vec3 linear, glm::vec3 angular) {
     body.setWorldTransform(pose);
+    // The inertia in world axes follows the pose; the one of an earlier pose may be far off.
+    body.updateInertiaTensor();
     body.setInterpolationWorldTransform(pose);
     body.setLinearVelocity(toBt(linear));
     body.setAngularVelocity(toBt(angular));
@@ -233,10 +249,17 @@ void BodyBuilder::removeBody(Rigidbody& rb, btDiscreteDynamicsWorld& world) {
     s.inBullet = false;
 }
 
-void BodyBuilder::buildStatic(Collider& collider, btDiscreteDynamicsWorld& world, const PhysicsConfig& config) {
+bool BodyBuilder::buildStatic(Collider& collider, btDiscreteDynamicsWorld& world, const PhysicsConfig& config) {
     auto& s = collider.state_;
     s.object.reset();
     collider.buildShape();
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    collider.shapePose(position, rotation);
+    s.layer = collider.sceneObject().layer();
+    s.lastPosition = collider.transform().position();
+    s.lastRotation = collider.transform().rotation();
+    if (reachesTooFar(*s.shape, toBt(position, rotation))) return false;
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(s.shape.get());
     int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
@@ -246,15 +269,10 @@ void BodyBuilder::buildStatic(Collider& collider, btDiscreteDynamicsWorld& world
     object->setActivationState(ISLAND_SLEEPING);
     object->setUserPointer(&collider);
     object->setUserIndex(Collider::kColliderTag);
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    collider.shapePose(position, rotation);
     object->setWorldTransform(toBt(position, rotation));
-    s.layer = collider.sceneObject().layer();
     world.addCollisionObject(object.get(), filterGroup(s.layer), filterMask(config, s.layer));
     s.object = std::move(object);
-    s.lastPosition = collider.transform().position();
-    s.lastRotation = collider.transform().rotation();
+    return true;
 }
 
 void BodyBuilder::removeStatic(Collider& collider, btDiscreteDynamicsWorld& world) {

@@ -22,12 +22,14 @@ class Rigidbody;
 class BodyBuilder {
 public:
     // Builds (or rebuilds) the body from its colliders and settings, at its transform's pose,
-    // keeping its velocities, and puts it and its triggers into the world.
-    static void buildBody(Rigidbody& body, btDiscreteDynamicsWorld& world, const PhysicsConfig& config);
+    // keeping its velocities, and puts it and its triggers into the world. False when its
+    // shape reaches out of range (PhysicsLimits): it is built but left out of the world.
+    static bool buildBody(Rigidbody& body, btDiscreteDynamicsWorld& world, const PhysicsConfig& config);
     // Takes the body and its triggers out of the world; the Bullet objects stay for a rebuild.
     static void removeBody(Rigidbody& body, btDiscreteDynamicsWorld& world);
-    // Makes a collider without a body an object of its own (ground, wall or trigger).
-    static void buildStatic(Collider& collider, btDiscreteDynamicsWorld& world, const PhysicsConfig& config);
+    // Makes a collider without a body an object of its own (ground, wall or trigger). False
+    // when its shape reaches out of range: it gets no object and stays out of the world.
+    static bool buildStatic(Collider& collider, btDiscreteDynamicsWorld& world, const PhysicsConfig& config);
     static void removeStatic(Collider& collider, btDiscreteDynamicsWorld& world);
     // Moves a static collider to where its transform is now.
     static void moveStatic(Collider& collider, btDiscreteDynamicsWorld& world);

@@ -12,11 +12,12 @@ void BoxCollider::describe(TypeBuilder<BoxCollider>& b) {
     describeCollider(b);
     b.field("center", &BoxCollider::center_);
     b.field("size", &BoxCollider::size_);
+    b.check([](const BoxCollider& c) { return ColliderSizes::offset("center", c.center_); });
     b.check([](const BoxCollider& c) { return ColliderSizes::positiveSides("size", c.size_); });
 }
 
 void BoxCollider::center(glm::vec3 local) {
-    if (!bullet::isFinite(local)) return refuse("a center that is not finite");
+    if (auto fault = ColliderSizes::offset("center", local); !fault.empty()) return refuse(fault);
     center_ = local;
     shapeChanged();
 }

@@ -12,7 +12,7 @@ public:
     glm::vec3 center() const { return center_; }
     void center(glm::vec3 local);
     glm::vec3 size() const { return size_; }
-    // Every side above 0.
+    // Every side above 0 and at most PhysicsLimits::kLargestSize.
     void size(glm::vec3 local);
 
 protected:

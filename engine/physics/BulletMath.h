@@ -24,5 +24,9 @@ inline bool isFinite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v
 inline bool isFinite(glm::quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 inline bool isFinite(const btVector3& v) { return isFinite(toGlm(v)); }
 inline bool isFinite(const btTransform& t) { return isFinite(t.getOrigin()) && isFinite(toGlm(t.getRotation())); }
+// Finite, and no coordinate farther than limit from 0.
+inline bool isWithin(glm::vec3 v, float limit) {
+    return isFinite(v) && std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
+}
 
 } // namespace engine::bullet

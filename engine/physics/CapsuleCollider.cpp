@@ -1,7 +1,6 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/scene/TypeBuilder.h"
 
-#include "engine/physics/BulletMath.h"
 #include "engine/physics/ColliderSizes.h"
 
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
@@ -21,6 +20,7 @@ void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& b) {
 }
 
 std::string CapsuleCollider::fault() const {
+    if (auto fault = ColliderSizes::offset("center", center_); !fault.empty()) return fault;
     if (auto fault = ColliderSizes::positive("radius", radius_); !fault.empty()) return fault;
     if (auto fault = ColliderSizes::positive("height", height_); !fault.empty()) return fault;
     if (direction_ < 0 || direction_ > 2) return fmt::format("direction: {} is not 0 (x), 1 (y) or 2 (z)", direction_);
@@ -28,7 +28,7 @@ std::string CapsuleCollider::fault() const {
 }
 
 void CapsuleCollider::center(glm::vec3 local) {
-    if (!bullet::isFinite(local)) return refuse("a center that is not finite");
+    if (auto fault = ColliderSizes::offset("center", local); !fault.empty()) return refuse(fault);
     center_ = local;
     shapeChanged();
 }

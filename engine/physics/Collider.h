@@ -21,7 +21,10 @@ class Rigidbody;
 // are in the object's local units, so the object's world scale applies (taken when the
 // collider enters the world). A trigger reports the colliders that enter it and stops
 // nothing. An active and enabled collider is in the world; switching it or its object off,
-// or removing it, takes it out at once.
+// or removing it, takes it out at once. Changing its kind (isTrigger) or a size takes it out
+// and puts it back, so its body is rebuilt around what it is now. Sizes past PhysicsLimits
+// are refused; a static collider whose shape still reaches out of range (an absurd scale or
+// place) is left out of the world, logged once.
 class Collider : public Component {
 public:
     ~Collider() override;
@@ -101,6 +104,8 @@ private:
         glm::vec3 lastPosition{0.0f};
         glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
         int32_t layer = 0;
+        // A static collider left out of the world for being out of range was logged.
+        bool outOfRangeLogged = false;
     };
 
     std::string materialFault() const;

@@ -2,6 +2,7 @@
 #include "engine/scene/TypeBuilder.h"
 
 #include "engine/physics/ColliderSizes.h"
+#include "engine/physics/PhysicsLimits.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
@@ -33,7 +34,9 @@ std::string HeightfieldCollider::gridFault(int32_t columns, int32_t rows, float 
     if (heights.size() != expected)
         return fmt::format("heights: expected rows * columns = {} values, got {}", expected, heights.size());
     for (std::size_t i = 0; i < heights.size(); ++i)
-        if (!std::isfinite(heights[i])) return fmt::format("heights: element {} is not finite", i);
+        if (!std::isfinite(heights[i]) || std::fabs(heights[i]) > PhysicsLimits::kLargestSize)
+            return fmt::format("heights: element {} ({}) must be finite and within {} m of the object", i, heights[i],
+                               PhysicsLimits::kLargestSize);
     return {};
 }
 

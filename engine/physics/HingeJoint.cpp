@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
@@ -12,6 +13,7 @@
 namespace engine {
 
 using bullet::isFinite;
+using bullet::isWithin;
 using bullet::toBt;
 
 namespace {
@@ -50,6 +52,8 @@ std::string HingeJoint::fault() const {
     if (!own) return "needs a Rigidbody on its own object";
     if (connectedBody_.get() == own) return "connectedBody: the joint's own body";
     if (axis_ == glm::vec3(0.0f)) return "axis: must not be [0, 0, 0]";
+    if (!isWithin(anchor_, PhysicsLimits::kLargestSize))
+        return fmt::format("anchor: must be within {} m of the object", PhysicsLimits::kLargestSize);
     return {};
 }
 
@@ -68,7 +72,9 @@ void HingeJoint::connectedBody(Ref<Rigidbody> body) {
 }
 
 void HingeJoint::anchor(glm::vec3 local) {
-    if (!isFinite(local)) return Log::error("HingeJoint '{}': refused an anchor that is not finite", sceneObject().path());
+    if (!isWithin(local, PhysicsLimits::kLargestSize))
+        return Log::error("HingeJoint '{}': refused an anchor that is not finite or is more than {} m from the object",
+                          sceneObject().path(), PhysicsLimits::kLargestSize);
     anchor_ = local;
     changed();
 }

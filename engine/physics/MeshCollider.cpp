@@ -2,6 +2,7 @@
 #include "engine/scene/TypeBuilder.h"
 
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/ColliderSizes.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
@@ -42,7 +43,8 @@ void MeshCollider::describe(TypeBuilder<MeshCollider>& b) {
 std::string MeshCollider::meshFault(bool convex, const std::vector<glm::vec3>& vertices,
                                     const std::vector<int32_t>& triangles) {
     for (std::size_t i = 0; i < vertices.size(); ++i)
-        if (!bullet::isFinite(vertices[i])) return fmt::format("vertices: element {} is not finite", i);
+        if (auto fault = ColliderSizes::offset(fmt::format("vertices: element {}", i), vertices[i]); !fault.empty())
+            return fault;
     const glm::vec3 extent = extentOf(vertices, glm::vec3(1.0f));
     if (convex) {
         if (vertices.size() < 4 || extent.x <= 0.0f || extent.y <= 0.0f || extent.z <= 0.0f)

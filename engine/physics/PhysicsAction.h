@@ -8,7 +8,8 @@ namespace engine {
 // then solveSubstep of every action kSolverPasses times (impulses that settle together
 // converge over the passes), then endSubstep of every action. Actions are called in the
 // order they were added. They may read and push bodies and cast rays; they must not add or
-// remove anything from the world.
+// remove anything from the world. A call that throws is logged, and that action sits out the
+// rest of the fixed step while the others and the bodies go on.
 class PhysicsAction {
 public:
     static constexpr int kSolverPasses = 4;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/loop/CallbackGuard.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/BodyBuilder.h"
 #include "engine/physics/BulletMath.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsAction.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/RayFilter.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -46,15 +49,22 @@ float farthestCorner(glm::vec3 origin, glm::vec3 low, glm::vec3 high) {
     return glm::length(far);
 }
 
-// Far beyond any level or vehicle: a body out here was thrown by a force that makes no sense,
-// and Bullet's broadphase loses precision long before floats run out.
-constexpr float kFarthestPosition = 1e6f;
-constexpr float kFastestSpeed = 1e5f;
+bool isSensiblePose(glm::vec3 position, glm::quat rotation) {
+    return isFinite(rotation) && bullet::isWithin(position, PhysicsLimits::kFarthestPosition);
+}
 
-bool withinRange(const btRigidBody& body) {
-    return isFinite(body.getWorldTransform()) && isFinite(body.getLinearVelocity()) &&
-           isFinite(body.getAngularVelocity()) && body.getWorldTransform().getOrigin().length() < kFarthestPosition &&
-           body.getLinearVelocity().length() < kFastestSpeed && body.getAngularVelocity().length() < kFastestSpeed;
+// A body thrown out by a force, a mass or a size that makes no sense. Bullet itself stops
+// simulating a moving body whose box has grown absurd ("Overflow in AABB").
+bool ranOutOfRange(const btRigidBody& body) {
+    return body.getActivationState() == DISABLE_SIMULATION || !isFinite(body.getWorldTransform()) ||
+           !isFinite(body.getLinearVelocity()) || !isFinite(body.getAngularVelocity()) ||
+           body.getWorldTransform().getOrigin().length() >= PhysicsLimits::kFarthestPosition ||
+           body.getLinearVelocity().length() >= PhysicsLimits::kFastestSpeed ||
+           body.getAngularVelocity().length() >= PhysicsLimits::kFastestSpeed;
+}
+
+bool moved(const Transform& t, glm::vec3 lastPosition, glm::quat lastRotation) {
+    return t.position() != lastPosition || t.rotation() != lastRotation;
 }
 
 std::string pathOf(const Ref<SceneObject>& object) { return object ? object->path() : std::string(); }
@@ -207,10 +217,33 @@ void PhysicsWorld::remove(HingeJoint& joint) {
 }
 
 void PhysicsWorld::addAction(PhysicsAction& action) {
-    if (std::find(actions_.begin(), actions_.end(), &action) == actions_.end()) actions_.push_back(&action);
+    if (findAction(action) != actions_.end()) return;
+    // Found once here, so that a failure names the action's object without a lookup per call.
+    actions_.push_back({&action, dynamic_cast<const Component*>(&action)});
 }
 
-void PhysicsWorld::removeAction(PhysicsAction& action) { std::erase(actions_, &action); }
+void PhysicsWorld::removeAction(PhysicsAction& action) {
+    if (auto it = findAction(action); it != actions_.end()) actions_.erase(it);
+}
+
+std::vector<PhysicsWorld::ActionEntry>::iterator PhysicsWorld::findAction(const PhysicsAction& action) {
+    return std::find_if(actions_.begin(), actions_.end(), [&](const ActionEntry& e) { return e.action == &action; });
+}
+
+template <class F>
+void PhysicsWorld::runActions(const char* callback, F&& call) {
+    // By index: an action that removes one breaks no iterator.
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        ActionEntry& entry = actions_[i];
+        if (entry.failed) continue;
+        PhysicsAction& action = *entry.action;
+        const auto run = [&] { call(action); };
+        const bool ok = entry.component ? CallbackGuard::run(*entry.component, callback, run)
+                                        : CallbackGuard::run(systemName(), callback, run);
+        // Half done, it would act on a substep it did not prepare: it sits out the rest of the step.
+        if (!ok && i < actions_.size() && actions_[i].action == &action) actions_[i].failed = true;
+    }
+}
 
 Rigidbody* PhysicsWorld::homeOf(const Collider& collider) const {
     for (const SceneObject* o = &collider.sceneObject(); o; o = o->parent())
@@ -222,7 +255,8 @@ void PhysicsWorld::detachFromHome(Collider& collider) {
     auto& s = collider.state_;
     if (Rigidbody* body = s.body) {
         auto& b = body->state_;
-        if (collider.isTrigger_ && std::erase(b.triggers, &collider)) {
+        // The list it entered tells its kind: isTrigger may have changed since.
+        if (std::erase(b.triggers, &collider)) {
             if (s.object && b.inBullet) bullet_->world().removeCollisionObject(s.object.get());
             s.object.reset();
         } else {
@@ -232,8 +266,7 @@ void PhysicsWorld::detachFromHome(Collider& collider) {
             body->markDirty();
         }
         s.body = nullptr;
-    } else if (s.object) {
-        std::erase(statics_, &collider);
+    } else if (std::erase(statics_, &collider)) {
         BodyBuilder::removeStatic(collider, bullet_->world());
     }
     std::erase(homeless_, &collider);
@@ -291,8 +324,7 @@ void PhysicsWorld::settleColliders() {
             collider->state_.body = body;
             body->markDirty();
         } else {
-            BodyBuilder::buildStatic(*collider, bullet_->world(), config_);
-            statics_.push_back(collider);
+            buildStatic(*collider);
         }
     }
     homeless_.clear();
@@ -302,8 +334,37 @@ void PhysicsWorld::rebuildBodies() {
     for (Rigidbody* body : bodies_) {
         if (!body->state_.dirty) continue;
         releaseJointsOf(*body);
-        BodyBuilder::buildBody(*body, bullet_->world(), config_);
+        if (BodyBuilder::buildBody(*body, bullet_->world(), config_)) body->state_.outOfRangeLogged = false;
+        else switchOff(*body, fmt::format("its shape reaches past {} m (a size, scale or place far too large?)",
+                                          PhysicsLimits::kFarthestPosition));
     }
+}
+
+void PhysicsWorld::buildStatic(Collider& collider) {
+    statics_.push_back(&collider);
+    // Left out, it stays listed until it changes, is moved, or is switched off and on.
+    bool& logged = collider.state_.outOfRangeLogged;
+    if (BodyBuilder::buildStatic(collider, bullet_->world(), config_)) {
+        logged = false;
+        return;
+    }
+    // Moved again and again, it is told of once until it enters.
+    if (std::exchange(logged, true)) return;
+    Log::error("{} '{}': its shape reaches past {} m (a size, scale or place far too large?); it was left out of the "
+               "world",
+               collider.typeName(), collider.sceneObject().path(), PhysicsLimits::kFarthestPosition);
+}
+
+void PhysicsWorld::switchOff(Rigidbody& body, std::string_view why) {
+    // Told once until it simulates again, however often game code moves it meanwhile.
+    if (!std::exchange(body.state_.outOfRangeLogged, true))
+        Log::error("Rigidbody '{}': {}; it stays out of the simulation until it is moved or it or one of its colliders "
+                   "changes",
+                   body.sceneObject().path(), why);
+    releaseJointsOf(body);
+    BodyBuilder::removeBody(body, bullet_->world());
+    body.state_.velocity = body.state_.angularVelocity = glm::vec3(0.0f);
+    body.state_.dirty = false;
 }
 
 void PhysicsWorld::rebuildJoints() {
@@ -314,20 +375,26 @@ void PhysicsWorld::rebuildJoints() {
 // ---- the step -------------------------------------------------------------------------
 
 void PhysicsWorld::beforePhysicsStep(float) {
-    markLayerChanges();
+    for (ActionEntry& entry : actions_) entry.failed = false;
+    markRebuilds();
     flush();
     followTransforms();
 }
 
-void PhysicsWorld::markLayerChanges() {
+void PhysicsWorld::markRebuilds() {
     for (Rigidbody* body : bodies_) {
-        bool changed = body->sceneObject().layer() != body->state_.layer;
-        for (const Collider* trigger : body->state_.triggers)
+        const auto& s = body->state_;
+        bool changed = body->sceneObject().layer() != s.layer;
+        for (const Collider* trigger : s.triggers)
             changed = changed || trigger->sceneObject().layer() != trigger->state_.layer;
+        // Switched off for being out of range: moved by game code, it tries again.
+        if (!s.inBullet && !s.dirty) changed = changed || moved(body->transform(), s.lastPosition, s.lastRotation);
         if (changed) body->markDirty();
     }
     for (Collider* collider : std::vector<Collider*>(statics_)) {
-        if (collider->sceneObject().layer() == collider->state_.layer) continue;
+        const auto& s = collider->state_;
+        const bool leftOutAndMoved = !s.object && moved(collider->transform(), s.lastPosition, s.lastRotation);
+        if (collider->sceneObject().layer() == s.layer && !leftOutAndMoved) continue;
         detachFromHome(*collider);
         homeless_.push_back(collider);
     }
@@ -345,8 +412,8 @@ void PhysicsWorld::followTransform(Rigidbody& body) {
     const glm::vec3 position = t.position();
     const glm::quat rotation = t.rotation();
     if (position == s.lastPosition && rotation == s.lastRotation) return;
-    if (!isFinite(position) || !isFinite(rotation)) {
-        body.refuse("a transform that is not finite; it was put back where the body is");
+    if (!isSensiblePose(position, rotation)) {
+        body.refuse("a transform that is not finite or is out of range; it was put back where the body is");
         t.position(body.position());
         t.rotation(body.rotation());
     } else if (body.isKinematic_) {
@@ -367,12 +434,13 @@ void PhysicsWorld::followTransform(Rigidbody& body) {
 
 void PhysicsWorld::followTransform(Collider& collider) {
     auto& s = collider.state_;
+    if (!s.object) return; // left out of the world
     Transform& t = collider.transform();
     const glm::vec3 position = t.position();
     const glm::quat rotation = t.rotation();
     if (position == s.lastPosition && rotation == s.lastRotation) return;
-    if (isFinite(position) && isFinite(rotation)) return BodyBuilder::moveStatic(collider, bullet_->world());
-    collider.refuse("a transform that is not finite; it was put back");
+    if (isSensiblePose(position, rotation)) return BodyBuilder::moveStatic(collider, bullet_->world());
+    collider.refuse("a transform that is not finite or is out of range; it was put back");
     t.position(s.lastPosition);
     t.rotation(s.lastRotation);
 }
@@ -393,7 +461,7 @@ void PhysicsWorld::physicsStep(float seconds) {
     }
     stepping_ = false;
     stepped_ = true;
-    guardAgainstNonFinite();
+    switchOffRunaways();
 }
 
 void PhysicsWorld::runSubstep(int index, int substeps, float seconds) {
@@ -435,35 +503,21 @@ void PhysicsWorld::prepareSubstep(float seconds) {
             trigger->state_.object->setWorldTransform(
                 s.body->getWorldTransform() * toBt(trigger->state_.offsetPosition, trigger->state_.offsetRotation));
     }
-    for (PhysicsAction* action : actions_) action->beginSubstep(seconds);
+    runActions("beginSubstep", [seconds](PhysicsAction& a) { a.beginSubstep(seconds); });
     for (int pass = 0; pass < PhysicsAction::kSolverPasses; ++pass)
-        for (PhysicsAction* action : actions_) action->solveSubstep(seconds);
-    for (PhysicsAction* action : actions_) action->endSubstep(seconds);
+        runActions("solveSubstep", [seconds](PhysicsAction& a) { a.solveSubstep(seconds); });
+    runActions("endSubstep", [seconds](PhysicsAction& a) { a.endSubstep(seconds); });
 }
 
-void PhysicsWorld::guardAgainstNonFinite() {
-    for (Rigidbody* body : bodies_) {
-        auto& s = body->state_;
-        if (!s.inBullet) continue;
-        btRigidBody& b = *s.body;
-        if (withinRange(b)) continue;
-        Log::error("Rigidbody '{}': the simulation ran out of range (a force far too large?); the body was put "
-                   "back where it was and stopped",
-                   body->sceneObject().path());
-        glm::vec3 centre{0.0f};
-        glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
-        body->bodyPose(s.lastPosition, s.lastRotation, centre, turn);
-        b.setCenterOfMassTransform(toBt(centre, turn));
-        b.setInterpolationWorldTransform(toBt(centre, turn));
-        b.setLinearVelocity(btVector3(0, 0, 0));
-        b.setAngularVelocity(btVector3(0, 0, 0));
-        b.clearForces();
-    }
+void PhysicsWorld::switchOffRunaways() {
+    for (Rigidbody* body : bodies_)
+        if (body->state_.inBullet && ranOutOfRange(*body->state_.body))
+            switchOff(*body, "its simulation ran out of range (a force, mass or size far too large?)");
 }
 
 void PhysicsWorld::afterPhysicsStep(float) {
     writeTransforms();
-    for (PhysicsAction* action : std::vector<PhysicsAction*>(actions_)) action->afterStep();
+    runActions("afterStep", [](PhysicsAction& a) { a.afterStep(); });
     report();
 }
 

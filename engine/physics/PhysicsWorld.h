@@ -16,6 +16,7 @@ namespace engine {
 
 class BulletWorld;
 class Collider;
+class Component;
 class ContactTracker;
 class HingeJoint;
 class PhysicsAction;
@@ -58,7 +59,9 @@ public:
     // The nearest collider along the ray from origin in direction (need not be unit length).
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, const RaycastOptions& options = {});
 
-    // Code that takes part in every substep (see PhysicsAction); kept in the order added.
+    // Code that takes part in every substep (see PhysicsAction); kept in the order added. A
+    // call that throws is logged (naming the action's object when the action is a component)
+    // and the action sits out the rest of that fixed step; the step goes on without it.
     void addAction(PhysicsAction& action);
     void removeAction(PhysicsAction& action);
 
@@ -85,12 +88,19 @@ private:
     void restartBullet();
     // Layer filters changed: every body and static collider enters the world anew.
     void refilterAll();
-    void markLayerChanges();
+    // Bodies and static colliders whose layer changed, and those out of the world for being
+    // out of range that game code moved, are built anew in this step's flush.
+    void markRebuilds();
     // The nearest enabled body on the collider's object or above it.
     Rigidbody* homeOf(const Collider& collider) const;
     void detachFromHome(Collider& collider);
     void settleColliders();
     void rebuildBodies();
+    // A collider without a body becomes an object of its own, unless its shape is out of range.
+    void buildStatic(Collider& collider);
+    // Takes a body out of Bullet where it is, logged once; a rebuild (a change, or a move by
+    // game code) brings it back.
+    void switchOff(Rigidbody& body, std::string_view why);
     void rebuildJoints();
     void releaseJointsOf(const Rigidbody& body);
     void restartWhenEmpty();
@@ -99,7 +109,7 @@ private:
     void followTransform(Rigidbody& body);
     void followTransform(Collider& collider);
     void moveKinematicBodies(int substep, int substeps);
-    void guardAgainstNonFinite();
+    void switchOffRunaways();
     void writeTransforms();
     void report();
     bool empty() const;
@@ -111,7 +121,17 @@ private:
     std::vector<Collider*> statics_;
     std::vector<Collider*> homeless_;
     std::vector<HingeJoint*> joints_;
-    std::vector<PhysicsAction*> actions_;
+    struct ActionEntry {
+        PhysicsAction* action;
+        const Component* component; // the action itself, when it is a component
+        bool failed = false;         // threw during this fixed step
+    };
+    std::vector<ActionEntry>::iterator findAction(const PhysicsAction& action);
+    // Calls call(action) for every action that has not failed in this step, guarded.
+    template <class F>
+    void runActions(const char* callback, F&& call);
+
+    std::vector<ActionEntry> actions_;
     uint64_t nextColliderId_ = 1;
     bool rehome_ = false;
     bool stepped_ = false;

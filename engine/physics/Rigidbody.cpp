@@ -5,6 +5,7 @@
 #include "engine/physics/BodyBuilder.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneObject.h"
 
@@ -15,8 +16,15 @@
 namespace engine {
 
 using bullet::isFinite;
+using bullet::isWithin;
 using bullet::toBt;
 using bullet::toGlm;
+
+namespace {
+
+bool isSensibleSpeed(glm::vec3 v) { return isFinite(v) && glm::length(v) < PhysicsLimits::kFastestSpeed; }
+
+} // namespace
 
 Rigidbody::WorldState::WorldState() = default;
 Rigidbody::WorldState::~WorldState() = default;
@@ -53,6 +61,8 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& b) {
 
 std::string Rigidbody::massFault() const {
     if (mass_ < 0.0f) return fmt::format("mass: {} is below 0", mass_);
+    if (mass_ > PhysicsLimits::kHeaviestMass)
+        return fmt::format("mass: {} is above the heaviest mass, {} kg", mass_, PhysicsLimits::kHeaviestMass);
     if (mass_ == 0.0f && !isKinematic_) return "mass: 0 on a body that is not kinematic (give it a mass above 0)";
     if (drag_ < 0.0f) return fmt::format("drag: {} is below 0", drag_);
     if (angularDrag_ < 0.0f) return fmt::format("angularDrag: {} is below 0", angularDrag_);
@@ -63,6 +73,8 @@ std::string Rigidbody::massFault() const {
 std::string Rigidbody::centerFault() const {
     if (automaticCenterOfMass_ && centerOfMass_ != glm::vec3(0.0f))
         return "centerOfMass: set automaticCenterOfMass to false to use it";
+    if (!isWithin(centerOfMass_, PhysicsLimits::kLargestSize))
+        return fmt::format("centerOfMass: must be within {} m of the object", PhysicsLimits::kLargestSize);
     return {};
 }
 
@@ -82,7 +94,8 @@ void Rigidbody::onDisable() {
 }
 
 void Rigidbody::mass(float kilograms) {
-    if (!std::isfinite(kilograms) || kilograms <= 0.0f) return refuse(fmt::format("a mass of {}", kilograms));
+    if (!std::isfinite(kilograms) || kilograms <= 0.0f || kilograms > PhysicsLimits::kHeaviestMass)
+        return refuse(fmt::format("a mass of {} (above 0 and at most {} kg)", kilograms, PhysicsLimits::kHeaviestMass));
     mass_ = kilograms;
     markDirty();
 }
@@ -131,7 +144,7 @@ glm::vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::velocity(glm::vec3 metresPerSecond) {
-    if (!isFinite(metresPerSecond)) return refuse("a velocity that is not finite");
+    if (!isSensibleSpeed(metresPerSecond)) return refuse("a velocity that is not finite or is faster than any body goes");
     state_.velocity = metresPerSecond;
     if (btRigidBody* body = bulletBody()) {
         body->setLinearVelocity(toBt(metresPerSecond));
@@ -145,7 +158,8 @@ glm::vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::angularVelocity(glm::vec3 radiansPerSecond) {
-    if (!isFinite(radiansPerSecond)) return refuse("an angular velocity that is not finite");
+    if (!isSensibleSpeed(radiansPerSecond))
+        return refuse("an angular velocity that is not finite or is faster than any body turns");
     state_.angularVelocity = radiansPerSecond;
     if (btRigidBody* body = bulletBody()) {
         body->setAngularVelocity(toBt(radiansPerSecond));
@@ -158,7 +172,9 @@ glm::vec3 Rigidbody::GetPointVelocity(glm::vec3 worldPoint) const {
 }
 
 void Rigidbody::centerOfMass(glm::vec3 local) {
-    if (!isFinite(local)) return refuse("a centre of mass that is not finite");
+    if (!isWithin(local, PhysicsLimits::kLargestSize))
+        return refuse(fmt::format("a centre of mass that is not finite or is more than {} m from the object",
+                                  PhysicsLimits::kLargestSize));
     centerOfMass_ = local;
     automaticCenterOfMass_ = false;
     markDirty();

@@ -26,8 +26,9 @@ class Collider;
 // Between physics steps the body and the object's transform agree: after each step the
 // body's pose is written to the transform, and before each step a transform that game code
 // moved moves the body there (a teleport for a dynamic body, a smooth move over the step for
-// a kinematic one). Values that are not finite are refused and logged, and leave the body
-// as it was.
+// a kinematic one). Values that are not finite or past PhysicsLimits are refused and
+// logged, and leave the body as it was. A body that runs out of range all the same is taken
+// out of the simulation, logged once, until it is rebuilt (PhysicsWorld).
 class Rigidbody : public Component {
 public:
     Rigidbody();
@@ -36,7 +37,7 @@ public:
     static void describe(TypeBuilder<Rigidbody>& b);
 
     float mass() const { return mass_; }
-    // Above 0; a body that is not kinematic needs a mass.
+    // Above 0 and at most PhysicsLimits::kHeaviestMass; a body that is not kinematic needs a mass.
     void mass(float kilograms);
     // Linear drag: velocity decays by e^(-drag * t).
     float drag() const { return drag_; }
@@ -133,6 +134,8 @@ private:
         bool awake = false;
         // Linear velocity before the current substep: collisions report it.
         glm::vec3 velocityBefore{0.0f};
+        // Its being out of range was logged; cleared once it is back in the simulation.
+        bool outOfRangeLogged = false;
         // Velocities set while the body is not in the world yet.
         glm::vec3 velocity{0.0f};
         glm::vec3 angularVelocity{0.0f};

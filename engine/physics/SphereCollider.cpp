@@ -1,7 +1,6 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/TypeBuilder.h"
 
-#include "engine/physics/BulletMath.h"
 #include "engine/physics/ColliderSizes.h"
 
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
@@ -15,11 +14,12 @@ void SphereCollider::describe(TypeBuilder<SphereCollider>& b) {
     describeCollider(b);
     b.field("center", &SphereCollider::center_);
     b.field("radius", &SphereCollider::radius_);
+    b.check([](const SphereCollider& c) { return ColliderSizes::offset("center", c.center_); });
     b.check([](const SphereCollider& c) { return ColliderSizes::positive("radius", c.radius_); });
 }
 
 void SphereCollider::center(glm::vec3 local) {
-    if (!bullet::isFinite(local)) return refuse("a center that is not finite");
+    if (auto fault = ColliderSizes::offset("center", local); !fault.empty()) return refuse(fault);
     center_ = local;
     shapeChanged();
 }

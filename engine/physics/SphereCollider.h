@@ -13,7 +13,7 @@ public:
     glm::vec3 center() const { return center_; }
     void center(glm::vec3 local);
     float radius() const { return radius_; }
-    // Above 0.
+    // Above 0 and at most PhysicsLimits::kLargestSize.
     void radius(float local);
 
 protected:

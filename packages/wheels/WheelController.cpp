@@ -257,9 +257,15 @@ void WheelController::applyAtContact(btRigidBody& body, glm::vec3 impulse) const
         contact_.ground->applyImpulse(toBt(-impulse), toBt(contact_.point) - contact_.ground->getCenterOfMassPosition());
 }
 
+engine::Rigidbody* WheelController::currentBody() {
+    // Its body was removed, and another may have taken its place: look again, as at the start.
+    if (!body_) Restart();
+    return body_.get();
+}
+
 void WheelController::beginSubstep(float seconds) {
     contact_ = Contact{};
-    engine::Rigidbody* rb = body_.get();
+    engine::Rigidbody* rb = currentBody();
     btRigidBody* body = rb ? rb->bulletBody() : nullptr;
     if (!body || !world_ || rb->isKinematic() || rb->IsSleeping()) {
         spin_ = 0.0f;

@@ -21,7 +21,7 @@ class SceneObject;
 namespace wheels {
 
 // A raycast wheel of the vehicle body above it (the nearest Rigidbody on its object or an
-// ancestor). The wheel's object marks the top of the suspension; the wheel hangs below it
+// ancestor, looked for again when that body has been removed). The wheel's object marks the top of the suspension; the wheel hangs below it
 // along the body's down axis, rimOffset metres outward (away from the body's centre line).
 // Every physics substep it casts a ray for the ground, pushes the body up with a spring of
 // springMaxForce at full compression and a damper, and turns motor and brake torque and the
@@ -118,6 +118,8 @@ private:
 
     std::string fault() const;
     void refuse(std::string_view what) const;
+    // The body the wheel carries; a removed one is replaced by the nearest body now there.
+    engine::Rigidbody* currentBody();
     // Input arrived: a sleeping vehicle wakes.
     void wakeBody() const;
     // The suspension top and axes of the wheel as the body is now.

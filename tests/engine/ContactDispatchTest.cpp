@@ -73,19 +73,32 @@ TEST_F(ContactDispatchTest, TargetSwitchedOffOrRemovedEarlierInTheDispatchIsDrop
         const char* name;
         std::function<void(ContactDispatchTest&)> act;
         std::vector<std::string> expected;
+        // A second listener on the wheel, after the one that acts: it hears only while the
+        // wheel can still hear.
+        bool secondWheelListener = false;
     };
     const std::vector<Case> cases{
         {"deactivated", [](ContactDispatchTest& t) { t.line->setActive(false); }, {"Wheel:Line", "Car:Line"}},
         // Nobody can be told of a collider that is gone.
         {"removed", [](ContactDispatchTest& t) { Engine::current().destroyImmediate(*t.line); }, {"Wheel:Line"}},
+        // Due for removal at the end of the frame, the line hears nothing more; it is still
+        // there to be named.
+        {"removed at the end of the frame", [](ContactDispatchTest& t) { Engine::current().destroy(*t.line); },
+         {"Wheel:Line", "Car:Line"}},
         // The body still hears it; the line cannot be told of a collider that is gone.
         {"other collider removed", [](ContactDispatchTest& t) { Engine::current().destroyImmediate(*t.wheel); },
          {"Wheel:Line", "Car:Line"}},
+        // The wheel's own later listener is dropped as soon as the wheel is due for removal.
+        {"own object removed at the end of the frame", [](ContactDispatchTest& t) { Engine::current().destroy(*t.wheel); },
+         {"Wheel:Line", "Car:Line", "Line:Wheel"}, true},
+        {"own object removed", [](ContactDispatchTest& t) { Engine::current().destroyImmediate(*t.wheel); },
+         {"Wheel:Line", "Car:Line"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
+        if (c.secondWheelListener) wheel->addComponent<Listener>();
         wheel->getComponent<Listener>()->onFirst = [this, &c] { c.act(*this); };
         const std::vector<TriggerEntry> entries{wheelCrossesLine()};
         ContactDispatch::triggers(entries);

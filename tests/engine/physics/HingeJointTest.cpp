@@ -3,6 +3,11 @@
 
 #include "engine/physics/HingeJoint.h"
 
+#include <btBulletDynamicsCommon.h>
+
+#include <functional>
+#include <vector>
+
 using namespace engine;
 using engine::testing::PhysicsTest;
 
@@ -74,6 +79,39 @@ TEST_F(HingeJointTest, ReleasingTheConnectedBodyParksTheBodyWhereItIsAndRemoving
     world.engine().destroyImmediate(hinge(trailer));
     stepSeconds(1.0f);
     EXPECT_LT(trailer.transform().position().y, 2.0f);
+}
+
+TEST_F(HingeJointTest, TheConnectedBodyLeavingReleasesTheHingeAtOnceAndTheHingeThenHoldsToTheWorld) {
+    struct Way {
+        const char* what;
+        std::function<void(SceneObject& tractor)> leave;
+    };
+    const std::vector<Way> ways{
+        {"object removed", [](SceneObject& t) { Engine::current().destroyImmediate(t); }},
+        {"body removed", [](SceneObject& t) { Engine::current().destroyImmediate(body(t)); }},
+        {"body disabled", [](SceneObject& t) { body(t).enabled(false); }},
+        {"object switched off", [](SceneObject& t) { t.setActive(false); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        SceneObject& tractor = box("Tractor", {0.0f, 5.0f, 0.0f});
+        body(tractor).isKinematic(true);
+        SceneObject& trailer = bar("Trailer", {1.0f, 5.0f, 0.0f});
+        hinge(trailer).connectedBody(&body(tractor));
+        stepSeconds(0.5f);
+        btRigidBody& pulled = *body(trailer).bulletBody();
+        ASSERT_EQ(pulled.getNumConstraintRefs(), 1);
+
+        way.leave(tractor);
+        EXPECT_EQ(pulled.getNumConstraintRefs(), 0) << "no Bullet hinge keeps the body that left";
+        const glm::vec3 pin = leftEnd(trailer);
+        stepSeconds(1.0f);
+        ASSERT_EQ(pulled.getNumConstraintRefs(), 1);
+        EXPECT_EQ(&pulled.getConstraintRef(0)->getRigidBodyB(), &btTypedConstraint::getFixedBody()) << "held to the world";
+        EXPECT_LT(glm::length(leftEnd(trailer) - pin), 0.02f) << "where it stood";
+        for (SceneObject* o : std::vector<SceneObject*>(scene.roots())) Engine::current().destroyImmediate(*o);
+        world.step();
+    }
 }
 
 TEST_F(HingeJointTest, HingedBodiesDoNotCollideWithEachOther) {

@@ -163,6 +163,26 @@ TEST_F(WheelStateTest, WheelsStandOnWhatTheirBodyCollidesWith) {
     EXPECT_LT(van.position().y, 0.0f) << "wheels and body fall through the ground they ignore";
 }
 
+TEST_F(WheelStateTest, AWheelWhoseBodyWasRemovedCarriesTheBodyThatTookItsPlace) {
+    flatGround();
+    const Vehicle van = vehicle({0.0f, 1.0f, 0.0f});
+    stepSeconds(1.0f);
+    const float rideHeight = van.position().y;
+    world.engine().destroyImmediate(*van.body);
+    engine::Rigidbody& replacement = van.chassis->addComponent<engine::Rigidbody>();
+    replacement.mass(1200.0f);
+    replacement.centerOfMass({0.0f, -0.3f, 0.0f});
+    stepSeconds(2.0f);
+    for (const WheelController* w : van.wheels) {
+        EXPECT_EQ(w->attachedRigidbody(), &replacement);
+        EXPECT_TRUE(w->isGrounded());
+    }
+    EXPECT_NEAR(van.position().y, rideHeight, 0.01f) << "the wheels hold the new body up, not its box";
+    for (WheelController* w : {van.wheels[2], van.wheels[3]}) w->motorTorque(300.0f);
+    stepSeconds(1.0f);
+    EXPECT_GT(glm::dot(replacement.velocity(), van.chassis->transform().forward()), 1.0f) << "and drive it";
+}
+
 struct BadWheel {
     const char* objects;
     const char* error;
