@@ -46,7 +46,7 @@ private:
 // The parameter names the call that fails.
 class PhysicsActionTest : public PhysicsTest, public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(PhysicsActionTest, AnActionThatThrowsIsLoggedOncePerStepAndTheStepGoesOnForEverythingElse) {
+TEST_P(PhysicsActionTest, AnActionThatThrowsIsReportedAndTheStepGoesOnForEverythingElse) {
     constexpr int kSteps = 10;
     constexpr int kSubsteps = 4; // of 0.005 s in each 0.02 s step
     SceneObject& crate = box("Crate", {0.0f, 10.0f, 0.0f});
@@ -67,8 +67,8 @@ TEST_P(PhysicsActionTest, AnActionThatThrowsIsLoggedOncePerStepAndTheStepGoesOnF
         EXPECT_EQ(counted->afterSteps, kSteps);
     }
     EXPECT_EQ(world.logLinesContaining(GetParam() + " of Component on Broken failed: the action broke in"),
-              static_cast<std::size_t>(kSteps))
-        << "once per step, naming the action's object";
+              1u)
+        << "in full the first time, naming the action's object; the failure report counts the repeats";
     const float seconds = kSteps * kStep;
     EXPECT_NEAR(crate.transform().position().y, 10.0f - 0.5f * 9.81f * seconds * seconds, 0.01f)
         << "the body fell through every substep";
