@@ -30,7 +30,7 @@ public:
     // The shared materials (<content>/materials/); only once a loader is set.
     MaterialLibrary& materials();
     // The template's root object, loading it on first use; null (and an error logged) when
-    // it is missing or broken.
+    // it is missing or broken, or its path leads out of <content>/templates.
     SceneObject* load(std::string_view resourcePath);
     // The resource path of a template root, or empty when object is not a template.
     std::string pathOf(const SceneObject& object) const;

@@ -94,12 +94,15 @@ struct SceneLoader::Build {
 };
 
 SceneLoader::SceneLoader(const TypeRegistry& types, Resources& resources, std::filesystem::path contentDir)
-    : types_(types), resources_(resources), contentDir_(std::move(contentDir)) {}
+    : types_(types), resources_(resources), contentDir_(std::move(contentDir)), scenes_(contentDir_ / "scenes"),
+      templates_(contentDir_ / "templates") {}
 
 SceneBuild SceneLoader::loadScene(std::string_view name) const {
-    const std::filesystem::path file = contentDir_ / "scenes" / (std::string(name) + ".json");
+    std::string problem;
+    const std::filesystem::path file = scenes_.resolve(name, ".json", problem);
+    if (file.empty()) return {nullptr, problem};
     Json data;
-    if (std::string problem = readJsonFile(file, data); !problem.empty())
+    if (problem = readJsonFile(file, data); !problem.empty())
         return {nullptr, fmt::format("{}: {}", file.string(), problem)};
     return buildScene(data, name, file.string());
 }
@@ -146,7 +149,8 @@ std::vector<std::string> SceneLoader::checkFile(const std::filesystem::path& fil
 }
 
 SceneObject* SceneLoader::loadTemplate(std::string_view resourcePath, Scene& scene, std::string& error) const {
-    const std::filesystem::path file = contentDir_ / "templates" / (std::string(resourcePath) + ".json");
+    const std::filesystem::path file = templates_.resolve(resourcePath, ".json", error);
+    if (file.empty()) return nullptr;
     Build build(file.string(), true, ObjectTreeContext(resources_, scene));
     Json data;
     SceneObject* root = nullptr;
@@ -231,6 +235,10 @@ SceneObject* SceneLoader::createFromTemplate(Build& build, const Json& entry, Sc
     }
     std::string resourcePath;
     if (!readValue(build, entry, "template", path, {}, resourcePath)) return nullptr;
+    if (std::string outside = FolderResolver::outsideFault(resourcePath, FolderResolver::kContentFolder); !outside.empty()) {
+        build.fault(path, "template: " + outside);
+        return nullptr;
+    }
     const SceneObject* original = resources_.load(resourcePath);
     if (!original) {
         build.fault(path, fmt::format("template: '{}' is missing or broken", resourcePath));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/FolderResolver.h"
 #include "engine/scene/FieldCodec.h"
 
 #include <filesystem>
@@ -31,7 +32,8 @@ class SceneLoader {
 public:
     SceneLoader(const TypeRegistry& types, Resources& resources, std::filesystem::path contentDir);
 
-    // Builds the scene named name from <content>/scenes/<name>.json (not yet live).
+    // Builds the scene named name from <content>/scenes/<name>.json (not yet live); a name
+    // that leads out of that folder is refused.
     SceneBuild loadScene(std::string_view name) const;
     // Builds a scene from JSON; source names the file in messages.
     SceneBuild buildScene(const Json& data, std::string_view sceneName, std::string_view source) const;
@@ -93,6 +95,8 @@ private:
     const TypeRegistry& types_;
     Resources& resources_;
     std::filesystem::path contentDir_;
+    FolderResolver scenes_;
+    FolderResolver templates_;
 };
 
 } // namespace engine

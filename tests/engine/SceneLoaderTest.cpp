@@ -493,6 +493,38 @@ TEST_F(SceneLoaderTest, TemplateEntriesThatCannotBeBuiltAreFaultsNamingTheEntry)
     }
 }
 
+TEST_F(SceneLoaderTest, TemplatePathsLeavingTheContentFolderAreFaultsAndNothingThereIsRead) {
+    // A sound template beside the content folder, where the paths below lead.
+    const auto beside = content.path().parent_path() / (content.path().filename().string() + "-beside");
+    std::filesystem::create_directories(beside);
+    std::ofstream(beside / "Van.json") << R"({"object": {"name": "Van"}})";
+    const std::string absolute = (beside / "Van").string();
+    const std::string climbing = "../../" + beside.filename().string() + "/Van";
+    const LoggedErrors errors;
+    const struct {
+        std::string entry;
+        std::string fault;
+    } cases[] = {
+        {R"({"name": "A", "template": ")" + absolute + "\"}",
+         "test.json: A: template: '" + absolute + "' is not a path inside the content folder: it is absolute"},
+        {R"({"name": "A", "template": ")" + climbing + "\"}",
+         "test.json: A: template: '" + climbing + "' is not a path inside the content folder: '..' climbs out of the folder"},
+        {R"({"name": "A", "components": [{"type": "TestComponent", "fields": {"Target": ")" + climbing + "\"}}]}",
+         "test.json: A: TestComponent.Target: template '" + climbing +
+             "' is not a path inside the content folder: '..' climbs out of the folder"},
+        {R"({"name": "A", "components": [{"type": "TestComponent", "fields": {"Other": ")" + absolute + "#OtherTestComponent\"}}]}",
+         "test.json: A: TestComponent.Other: template '" + absolute + "' is not a path inside the content folder: it is absolute"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const SceneBuild built = build(fmt::format(R"({{"objects": [{}]}})", c.entry));
+        EXPECT_FALSE(built);
+        EXPECT_EQ(built.error, c.fault);
+    }
+    EXPECT_THAT(errors.lines, ::testing::IsEmpty()) << "the fault alone tells it: no template load was tried";
+    std::filesystem::remove_all(beside);
+}
+
 // Copies in a live scene, with a running engine.
 class SceneCopyTest : public ::testing::Test {
 protected:
