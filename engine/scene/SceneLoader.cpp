@@ -91,6 +91,7 @@ struct SceneLoader::Build {
     std::vector<std::string> faults;
     std::vector<PendingComponent> pending;
     bool rootActive = true; // the authored flag of a tree's root while it is held inactive
+    int depth = 1;          // how deep the objects being created now sit (a root is 1)
 };
 
 SceneLoader::SceneLoader(const TypeRegistry& types, Resources& resources, std::filesystem::path contentDir)
@@ -339,8 +340,13 @@ void SceneLoader::createComponent(Build& build, const Json& entry, std::size_t i
 void SceneLoader::createChildren(Build& build, const Json& list, Scene& scene, SceneObject& parent,
                                  const std::string& path) const {
     if (!list.is_array()) return build.fault(path, "children: expected an array");
+    // Each level is a call deeper: a file nested thousands deep would overflow the stack.
+    if (build.depth >= kMaxDepth && !list.empty())
+        return build.fault(path, fmt::format("children: objects nest more than {} deep", kMaxDepth));
+    ++build.depth;
     for (std::size_t i = 0; i < list.size() && !build.stopped(); ++i)
         createObject(build, list[i], scene, &parent, path, fmt::format("children[{}]", i), false);
+    --build.depth;
 }
 
 void SceneLoader::finish(Build& build) {

@@ -30,6 +30,10 @@ struct SceneBuild {
 // reference, failed component checks (such as tables of the wrong length).
 class SceneLoader {
 public:
+    // The deepest an object may sit in a file (a root is at depth 1): far beyond any real
+    // scene, and the loader's own calls nest once per level.
+    static constexpr int kMaxDepth = 128;
+
     SceneLoader(const TypeRegistry& types, Resources& resources, std::filesystem::path contentDir);
 
     // Builds the scene named name from <content>/scenes/<name>.json (not yet live); a name

@@ -525,6 +525,61 @@ TEST_F(SceneLoaderTest, TemplatePathsLeavingTheContentFolderAreFaultsAndNothingT
     std::filesystem::remove_all(beside);
 }
 
+// An object entry with children nested depth levels deep, every object named "N".
+std::string nestedEntry(int depth) {
+    std::string entry;
+    for (int level = 1; level < depth; ++level) entry += R"({"name": "N", "children": [)";
+    entry += R"({"name": "N"})";
+    for (int level = 1; level < depth; ++level) entry += "]}";
+    return entry;
+}
+
+std::string pathOfDepth(int depth) {
+    std::string path = "N";
+    for (int level = 1; level < depth; ++level) path += "/N";
+    return path;
+}
+
+TEST_F(SceneLoaderTest, ObjectsNestUpToTheDepthLimitAndADeeperFileIsOneFaultNotAStackOverflow) {
+    const auto scene = buildOrFail(R"({"objects": [)" + nestedEntry(SceneLoader::kMaxDepth) + "]}");
+    ASSERT_TRUE(scene);
+    EXPECT_NE(scene->find(pathOfDepth(SceneLoader::kMaxDepth)), nullptr);
+
+    const std::string tooDeep = fmt::format("test.json: {}: children: objects nest more than {} deep",
+                                            pathOfDepth(SceneLoader::kMaxDepth), SceneLoader::kMaxDepth);
+    for (const int depth : {SceneLoader::kMaxDepth + 1, 20000}) {
+        SCOPED_TRACE(depth);
+        const SceneBuild built = build(R"({"objects": [)" + nestedEntry(depth) + "]}");
+        EXPECT_FALSE(built);
+        EXPECT_EQ(built.error, tooDeep);
+    }
+    // The checker's way through a file: one fault, the siblings after it still checked.
+    const auto file = content.write("scenes/Deep.json", R"({"objects": [)" + nestedEntry(20000) +
+                                                            R"(, {"name": "After", "layer": 40}]})");
+    EXPECT_THAT(loader.checkFile(file),
+                ::testing::ElementsAre(HasSubstr("children: objects nest more than 128 deep"),
+                                       file.string() + ": After: layer: 40 is outside 0-31"));
+}
+
+TEST_F(SceneLoaderTest, TemplatesNamingEachOtherInALongChainStopAtTheNestingLimit) {
+    // T<i> names T<i + 1>; the last names none.
+    const auto writeChain = [&](int length) {
+        for (int i = 0; i < length; ++i) {
+            const std::string target = i + 1 < length ? fmt::format(R"("Chain{}/T{}")", length, i + 1) : "null";
+            content.write(fmt::format("templates/Chain{}/T{}.json", length, i),
+                          fmt::format(R"({{"object": {{"name": "T{}", "components": [
+                              {{"type": "TestComponent", "fields": {{"Target": {}}}}}]}}}})", i, target));
+        }
+    };
+    writeChain(Resources::kMaxNesting);
+    writeChain(Resources::kMaxNesting + 1);
+    EXPECT_NE(resources.load(fmt::format("Chain{}/T0", Resources::kMaxNesting)), nullptr);
+    const LoggedErrors errors;
+    EXPECT_EQ(resources.load(fmt::format("Chain{}/T0", Resources::kMaxNesting + 1)), nullptr);
+    EXPECT_THAT(errors.lines, ::testing::Contains(HasSubstr(fmt::format(
+                                  "templates name each other more than {} deep", Resources::kMaxNesting))));
+}
+
 // Copies in a live scene, with a running engine.
 class SceneCopyTest : public ::testing::Test {
 protected:
