@@ -302,10 +302,18 @@ void SceneLoader::readTransform(Build& build, const Json& data, SceneObject& obj
         if (!isOneOf(kTransformKeys, key)) build.fault(path, fmt::format("transform: unknown key '{}'", key));
     Transform& transform = object.transform();
     glm::vec3 value{0.0f};
-    if (readValue(build, data, "position", path, "transform.", value)) transform.localPosition(value);
+    if (readBounded(build, data, "position", path, FieldBounds::kPosition, value)) transform.localPosition(value);
     if (readValue(build, data, "rotation", path, "transform.", value))
         transform.localRotation(Transform::fromEuler(value));
-    if (readValue(build, data, "scale", path, "transform.", value)) transform.localScale(value);
+    if (readBounded(build, data, "scale", path, FieldBounds::kScale, value)) transform.localScale(value);
+}
+
+bool SceneLoader::readBounded(Build& build, const Json& data, std::string_view key, const std::string& path,
+                              const FieldBounds& bounds, glm::vec3& out) {
+    if (!readValue(build, data, key, path, "transform.", out)) return false;
+    const std::string fault = bounds.fault(fmt::format("transform.{}", key), out);
+    if (!fault.empty()) build.fault(path, fault);
+    return fault.empty();
 }
 
 void SceneLoader::createComponents(Build& build, const Json& list, SceneObject& object, const std::string& path) const {

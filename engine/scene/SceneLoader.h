@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/FolderResolver.h"
+#include "engine/scene/FieldBounds.h"
 #include "engine/scene/FieldCodec.h"
 
 #include <filesystem>
@@ -81,6 +82,9 @@ private:
     // A tree's root keeps the flag for later (it wakes once the tree is finished); others take it now.
     static void holdOrSetActive(Build& build, SceneObject& object, bool active, bool holdInactive);
     static void readTransform(Build& build, const Json& data, SceneObject& object, const std::string& path);
+    // A transform vector that must also lie within bounds; false (and a fault) when it does not.
+    static bool readBounded(Build& build, const Json& data, std::string_view key, const std::string& path,
+                            const FieldBounds& bounds, glm::vec3& out);
     void createComponents(Build& build, const Json& list, SceneObject& object, const std::string& path) const;
     void createComponent(Build& build, const Json& entry, std::size_t index, SceneObject& object,
                          const std::string& path) const;

@@ -22,6 +22,7 @@ void Text::describe(TypeBuilder<Text>& b) {
             if (!(t.lineSpacing > 0.0f)) return fmt::format("lineSpacing {} is not above 0", t.lineSpacing);
             return {};
         })
+        .bounds("fontSize", &Text::fontSize, FieldBounds{1, kMaxFontSize})
         .contentPath("font", &Text::font);
 }
 
