@@ -5,6 +5,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -14,10 +15,16 @@ namespace {
 
 constexpr char32_t kLastCodepoint = 0x10FFFF;
 
+// Never reused, so nothing keyed by a font mistakes a later one for it.
+uint64_t nextFontId() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
 TrueTypeFont::TrueTypeFont(std::vector<unsigned char> data)
-    : data_(std::move(data)), info_(std::make_unique<stbtt_fontinfo>()) {}
+    : data_(std::move(data)), info_(std::make_unique<stbtt_fontinfo>()), id_(nextFontId()) {}
 
 TrueTypeFont::~TrueTypeFont() = default;
 

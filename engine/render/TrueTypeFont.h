@@ -49,6 +49,10 @@ public:
     // Empty for a size outside (0, kMaxPixelSize] or a glyph box beyond kMaxGlyphSide.
     Bitmap rasterize(char32_t character, float pixelSize) const;
 
+    // This font's own number, never given to another font of the run (unlike its address,
+    // which a later font may reuse once this one is freed).
+    uint64_t id() const { return id_; }
+
 private:
     explicit TrueTypeFont(std::vector<unsigned char> data);
     float scale(float pixelSize) const;
@@ -57,6 +61,7 @@ private:
 
     std::vector<unsigned char> data_;
     std::unique_ptr<stbtt_fontinfo> info_;
+    uint64_t id_;
     int glyphCount_ = 0;
     int ascent_ = 0;
     int descent_ = 0;
