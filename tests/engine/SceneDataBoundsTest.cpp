@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -90,6 +92,23 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"HugeText", "Text", R"({"fontSize": 60000})", "Text: fontSize: 60000 is outside 1..1000"},
         FieldCase{"LargestText", "Text", R"({"fontSize": 1000})", ""}),
     [](const auto& test) { return std::string(test.param.what); });
+
+TEST(DamagedContentTest, EachDamagedSceneLoadsNothingAndLogsItsFirstFaultOnce) {
+    TestWorld::Options options;
+    options.contentDir = HITCH_TEST_DATA_DIR "/damaged-content";
+    TestWorld world{options};
+    const std::pair<const char*, const char*> scenes[] = {
+        {"Absurd", "Absurd.json: FarAway: transform.position: [3e+38, 0, 0] is outside -100000..100000"},
+        {"Escaping", "Escaping.json: Van: template: '/tmp/Van_01' is not a path inside the content folder: it is absolute"},
+    };
+    for (const auto& [scene, fault] : scenes) {
+        SCOPED_TRACE(scene);
+        world.engine().scenes().loadScene(scene);
+        world.step(3);
+        EXPECT_EQ(world.engine().scenes().sceneByName(scene), nullptr);
+        EXPECT_EQ(world.logLinesContaining(fault), 1u);
+    }
+}
 
 } // namespace
 } // namespace engine
