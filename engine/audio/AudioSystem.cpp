@@ -2,6 +2,7 @@
 
 #include "engine/audio/DeviceAudioBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/FolderResolver.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -10,15 +11,6 @@
 #include <algorithm>
 
 namespace engine {
-namespace {
-
-// A resource path names a file inside content/audio and nowhere else.
-bool staysInside(const std::filesystem::path& path) {
-    if (path.empty() || path.is_absolute() || path.has_root_name()) return false;
-    return std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) { return part == ".."; });
-}
-
-} // namespace
 
 AudioSystem::AudioSystem(Output output, std::filesystem::path contentDir)
     : output_(output), audioDir_(std::move(contentDir) / "audio") {}
@@ -56,11 +48,11 @@ void AudioSystem::render(float) {
 std::shared_ptr<const AudioClip> AudioSystem::clip(const std::string& path) {
     if (auto found = clips_.find(path); found != clips_.end()) return found->second;
     std::shared_ptr<const AudioClip> loaded;
-    const std::filesystem::path file = audioDir_ / (path + ".wav");
-    if (!staysInside(path)) {
-        Log::error("audio clip '{}' is not a path inside {}; it stays silent", path, audioDir_.string());
+    std::string whyNot;
+    const std::filesystem::path file = FolderResolver(audioDir_).resolve(path, ".wav", whyNot);
+    if (file.empty()) {
+        Log::error("audio clip {}; it stays silent", whyNot);
     } else {
-        std::string whyNot;
         loaded = AudioClip::load(file, whyNot);
         if (!loaded) Log::error("audio clip '{}' could not be loaded from {}: {}; it stays silent", path, file.string(), whyNot);
     }

@@ -47,6 +47,8 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& b) {
     b.field("sleepThreshold", &Rigidbody::sleepThreshold_);
     b.check([](const Rigidbody& r) { return r.massFault(); });
     b.check([](const Rigidbody& r) { return r.centerFault(); });
+    b.bounds("mass", &Rigidbody::mass_, FieldBounds::kMass);
+    b.bounds("centerOfMass", &Rigidbody::centerOfMass_, FieldBounds::kPosition);
     b.property<glm::vec3>("velocity", &Rigidbody::velocity, &Rigidbody::velocity);
     b.property<glm::vec3>("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::angularVelocity);
     b.property<glm::vec3>("worldCenterOfMass", &Rigidbody::worldCenterOfMass);

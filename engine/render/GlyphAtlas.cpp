@@ -47,7 +47,7 @@ bool GlyphAtlas::place(glm::ivec2 size, glm::ivec2& at) {
 }
 
 GlyphAtlas::Outcome GlyphAtlas::glyph(const TrueTypeFont& font, char32_t character, int pixelSize, Glyph& out) {
-    const Key key{&font, character, pixelSize};
+    const Key key{font.id(), character, pixelSize};
     if (const auto found = glyphs_.find(key); found != glyphs_.end()) {
         out = found->second;
         return Outcome::Found;

@@ -43,7 +43,9 @@ public:
     const GlTexture& texture();
 
 private:
-    using Key = std::tuple<const TrueTypeFont*, char32_t, int>;
+    // By the font's id, not its address: a font freed and another read at the same address
+    // must not find the first one's glyphs.
+    using Key = std::tuple<uint64_t, char32_t, int>;
 
     bool place(glm::ivec2 size, glm::ivec2& at);
 

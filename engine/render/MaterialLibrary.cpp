@@ -1,5 +1,6 @@
 #include "engine/render/MaterialLibrary.h"
 
+#include "engine/core/FolderResolver.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include <fmt/format.h>
@@ -10,14 +11,6 @@
 
 namespace engine {
 namespace {
-
-// The scene loader's rules for paths hold here too: no way out of the content folder.
-bool safeResourcePath(std::string_view path) {
-    if (path.empty() || path.front() == '/') return false;
-    for (const auto& part : std::filesystem::path(path))
-        if (part == "..") return false;
-    return true;
-}
 
 // [r, g, b, a] as four finite numbers.
 bool readColor(const nlohmann::json& value, glm::vec4& out) {
@@ -31,19 +24,20 @@ bool readColor(const nlohmann::json& value, glm::vec4& out) {
 
 } // namespace
 
-MaterialLibrary::MaterialLibrary(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+MaterialLibrary::MaterialLibrary(const std::filesystem::path& contentDir) : folder_(contentDir / "materials") {}
 
 MaterialLibrary::~MaterialLibrary() = default;
 
 Material* MaterialLibrary::load(std::string_view path) {
     if (const auto found = materials_.find(path); found != materials_.end()) return found->second.get();
-    if (!safeResourcePath(path)) {
-        Log::error("material '{}' refused: not a path inside the content folder", path);
+    std::string error;
+    const auto file = folder_.resolve(path, ".json", error);
+    if (file.empty()) {
+        Log::error("material {}", error);
         return nullptr;
     }
     auto material = std::make_unique<Material>(std::string(path));
-    const auto file = contentDir_ / "materials" / (std::string(path) + ".json");
-    if (auto error = read(file, *material); !error.empty()) {
+    if (error = read(file, *material); !error.empty()) {
         Log::error("material '{}' could not be loaded: {}", path, error);
         return nullptr;
     }
@@ -69,8 +63,9 @@ std::string MaterialLibrary::read(const std::filesystem::path& file, Material& m
     if (data.contains("textures")) {
         if (!data["textures"].is_object()) return fmt::format("{}: \"textures\" must be an object", file.string());
         for (const auto& [name, value] : data["textures"].items()) {
-            if (!value.is_string() || !safeResourcePath(value.get<std::string>()))
-                return fmt::format("{}: textures.{}: expected a resource path inside the content folder", file.string(), name);
+            if (!value.is_string()) return fmt::format("{}: textures.{}: expected a resource path", file.string(), name);
+            if (auto outside = FolderResolver::outsideFault(value.get<std::string>(), FolderResolver::kContentFolder); !outside.empty())
+                return fmt::format("{}: textures.{}: {}", file.string(), name, outside);
             material.setTexture(name, value.get<std::string>());
         }
     }

@@ -67,9 +67,7 @@ const Mesh* MeshLibrary::find(std::string_view name) {
     std::optional<Mesh> mesh = PrimitiveMeshes::byName(name);
     if (!mesh) {
         std::string error;
-        const bool insideContent = !name.empty() && name.front() != '/' && name.find("..") == std::string_view::npos;
-        if (insideContent) mesh = readFile(contentDir_ / "meshes" / (std::string(name) + ".json"), error);
-        else error = "not a built-in shape nor a path inside the content folder";
+        if (const auto file = folder_.resolve(name, ".json", error); !file.empty()) mesh = readFile(file, error);
         if (!mesh) Log::error("mesh '{}' could not be loaded: {}", name, error);
     }
     const auto [slot, added] = meshes_.emplace(std::string(name), std::move(mesh));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/FolderResolver.h"
 #include "engine/render/Mesh.h"
 
 #include <filesystem>
@@ -15,10 +16,11 @@ namespace engine {
 //   {"positions": [[x, y, z], ...], "indices": [0, 1, 2, ...],
 //    "normals": [[x, y, z], ...], "uvs": [[u, v], ...]}
 // normals and uvs are optional; without normals each triangle is shaded flat. Each mesh is
-// read once; a missing or broken one is logged once and stays missing.
+// read once; a missing or broken one, or one whose path leads out of the folder, is logged
+// once and stays missing.
 class MeshLibrary {
 public:
-    explicit MeshLibrary(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+    explicit MeshLibrary(const std::filesystem::path& contentDir) : folder_(contentDir / "meshes") {}
 
     // The mesh, or null when it is missing or broken.
     const Mesh* find(std::string_view name);
@@ -27,7 +29,7 @@ public:
     static std::optional<Mesh> readFile(const std::filesystem::path& file, std::string& error);
 
 private:
-    std::filesystem::path contentDir_;
+    FolderResolver folder_;
     std::map<std::string, std::optional<Mesh>, std::less<>> meshes_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/input/InputListener.h"
 #include "engine/loop/System.h"
+#include "engine/render/ScreenshotFolder.h"
 
 #include <filesystem>
 
@@ -20,11 +21,11 @@ public:
     // After the frame is drawn, so the shot shows it.
     void endFrame() override;
 
-    // The file the next shot goes to.
-    std::filesystem::path nextFile() const;
+    // The run's screenshot folder, which other shots share.
+    const ScreenshotFolder& folder() const { return folder_; }
 
 private:
-    std::filesystem::path folder_;
+    ScreenshotFolder folder_;
     bool wanted_ = false;
 };
 

@@ -31,7 +31,7 @@ std::unique_ptr<GlTexture> readTexture(const std::filesystem::path& file, std::s
 
 } // namespace
 
-TextureLibrary::TextureLibrary(std::filesystem::path contentDir) : contentDir_(std::move(contentDir)) {}
+TextureLibrary::TextureLibrary(const std::filesystem::path& contentDir) : folder_(contentDir / "textures") {}
 
 TextureLibrary::~TextureLibrary() = default;
 
@@ -39,10 +39,12 @@ void TextureLibrary::clear() { textures_.clear(); }
 
 const GlTexture* TextureLibrary::find(std::string_view resourcePath) {
     if (const auto found = textures_.find(resourcePath); found != textures_.end()) return found->second.get();
-    const auto file = contentDir_ / "textures" / (std::string(resourcePath) + ".png");
     std::string error;
-    auto texture = readTexture(file, error);
-    if (!texture) Log::error("texture '{}' could not be read from {}: {}", resourcePath, file.string(), error);
+    std::unique_ptr<GlTexture> texture;
+    if (const auto file = folder_.resolve(resourcePath, ".png", error); file.empty())
+        Log::error("texture {}", error);
+    else if (texture = readTexture(file, error); !texture)
+        Log::error("texture '{}' could not be read from {}: {}", resourcePath, file.string(), error);
     return textures_.emplace(std::string(resourcePath), std::move(texture)).first->second.get();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/FolderResolver.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,11 +13,11 @@ namespace engine {
 class GlTexture;
 
 // Textures by resource path: "GROUND/Grid" is <content>/textures/GROUND/Grid.png (PNG, JPEG
-// or anything else stb_image reads). Each is read once; one that cannot be read is logged
-// once and stays missing. Needs a current GL context.
+// or anything else stb_image reads). Each is read once; one that cannot be read, or whose path
+// leads out of the folder, is logged once and stays missing. Needs a current GL context.
 class TextureLibrary {
 public:
-    explicit TextureLibrary(std::filesystem::path contentDir);
+    explicit TextureLibrary(const std::filesystem::path& contentDir);
     ~TextureLibrary();
 
     // The texture, or null when it cannot be read.
@@ -24,7 +26,7 @@ public:
     void clear();
 
 private:
-    std::filesystem::path contentDir_;
+    FolderResolver folder_;
     std::map<std::string, std::unique_ptr<GlTexture>, std::less<>> textures_;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/scene/FieldCodec.h"
 
+#include "engine/core/FolderResolver.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 
@@ -27,6 +28,9 @@ ReferenceText splitReference(std::string_view text) {
 // The object a reference names, or what is wrong with it.
 std::string resolveObject(const ReferenceText& reference, std::string_view text, const ValueContext& context,
                           SceneObject*& out) {
+    if (!reference.inTree)
+        if (std::string outside = FolderResolver::outsideFault(reference.path, FolderResolver::kContentFolder); !outside.empty())
+            return "template " + outside;
     out = reference.inTree ? context.findObject(reference.path) : context.findTemplate(reference.path);
     if (out) return {};
     if (reference.inTree) return fmt::format("'{}' names no object", text);

@@ -63,12 +63,20 @@ SceneObject* Resources::load(std::string_view resourcePath) {
         Log::error("template '{}' cannot be loaded: no scene loader is set", resourcePath);
         return nullptr;
     }
+    // A template naming another loads it inside its own load: each is a level of calls.
+    if (loading_ >= kMaxNesting) {
+        Log::error("template '{}' could not be loaded: templates name each other more than {} deep", resourcePath,
+                   kMaxNesting);
+        return nullptr;
+    }
     const std::string path(resourcePath);
     // An empty entry marks the load in progress, so templates that name each other fail instead of looping.
     templates_.emplace(path, nullptr);
     Scene scratch("template " + path);
     std::string error;
+    ++loading_;
     SceneObject* root = loader_->loadTemplate(path, scratch, error);
+    --loading_;
     if (!root) {
         templates_.erase(path);
         Log::error("template '{}' could not be loaded: {}", path, error);

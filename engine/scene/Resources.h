@@ -20,6 +20,10 @@ class SceneObject;
 // goes live, so they hear no callbacks themselves.
 class Resources {
 public:
+    // How many templates may be loading at once, each named by the one before: far beyond
+    // real content, whose templates name one or two others.
+    static constexpr int kMaxNesting = 16;
+
     Resources();
     ~Resources();
     Resources(const Resources&) = delete;
@@ -30,7 +34,7 @@ public:
     // The shared materials (<content>/materials/); only once a loader is set.
     MaterialLibrary& materials();
     // The template's root object, loading it on first use; null (and an error logged) when
-    // it is missing or broken.
+    // it is missing or broken, or its path leads out of <content>/templates.
     SceneObject* load(std::string_view resourcePath);
     // The resource path of a template root, or empty when object is not a template.
     std::string pathOf(const SceneObject& object) const;
@@ -47,6 +51,7 @@ private:
     std::unique_ptr<Scene> holder_;
     std::unique_ptr<MaterialLibrary> materials_;
     std::map<std::string, SceneObject*, std::less<>> templates_;
+    int loading_ = 0;
 };
 
 } // namespace engine

@@ -91,15 +91,19 @@ struct SceneLoader::Build {
     std::vector<std::string> faults;
     std::vector<PendingComponent> pending;
     bool rootActive = true; // the authored flag of a tree's root while it is held inactive
+    int depth = 1;          // how deep the objects being created now sit (a root is 1)
 };
 
 SceneLoader::SceneLoader(const TypeRegistry& types, Resources& resources, std::filesystem::path contentDir)
-    : types_(types), resources_(resources), contentDir_(std::move(contentDir)) {}
+    : types_(types), resources_(resources), contentDir_(std::move(contentDir)), scenes_(contentDir_ / "scenes"),
+      templates_(contentDir_ / "templates") {}
 
 SceneBuild SceneLoader::loadScene(std::string_view name) const {
-    const std::filesystem::path file = contentDir_ / "scenes" / (std::string(name) + ".json");
+    std::string problem;
+    const std::filesystem::path file = scenes_.resolve(name, ".json", problem);
+    if (file.empty()) return {nullptr, problem};
     Json data;
-    if (std::string problem = readJsonFile(file, data); !problem.empty())
+    if (problem = readJsonFile(file, data); !problem.empty())
         return {nullptr, fmt::format("{}: {}", file.string(), problem)};
     return buildScene(data, name, file.string());
 }
@@ -146,7 +150,8 @@ std::vector<std::string> SceneLoader::checkFile(const std::filesystem::path& fil
 }
 
 SceneObject* SceneLoader::loadTemplate(std::string_view resourcePath, Scene& scene, std::string& error) const {
-    const std::filesystem::path file = contentDir_ / "templates" / (std::string(resourcePath) + ".json");
+    const std::filesystem::path file = templates_.resolve(resourcePath, ".json", error);
+    if (file.empty()) return nullptr;
     Build build(file.string(), true, ObjectTreeContext(resources_, scene));
     Json data;
     SceneObject* root = nullptr;
@@ -231,6 +236,10 @@ SceneObject* SceneLoader::createFromTemplate(Build& build, const Json& entry, Sc
     }
     std::string resourcePath;
     if (!readValue(build, entry, "template", path, {}, resourcePath)) return nullptr;
+    if (std::string outside = FolderResolver::outsideFault(resourcePath, FolderResolver::kContentFolder); !outside.empty()) {
+        build.fault(path, "template: " + outside);
+        return nullptr;
+    }
     const SceneObject* original = resources_.load(resourcePath);
     if (!original) {
         build.fault(path, fmt::format("template: '{}' is missing or broken", resourcePath));
@@ -293,10 +302,18 @@ void SceneLoader::readTransform(Build& build, const Json& data, SceneObject& obj
         if (!isOneOf(kTransformKeys, key)) build.fault(path, fmt::format("transform: unknown key '{}'", key));
     Transform& transform = object.transform();
     glm::vec3 value{0.0f};
-    if (readValue(build, data, "position", path, "transform.", value)) transform.localPosition(value);
+    if (readBounded(build, data, "position", path, FieldBounds::kPosition, value)) transform.localPosition(value);
     if (readValue(build, data, "rotation", path, "transform.", value))
         transform.localRotation(Transform::fromEuler(value));
-    if (readValue(build, data, "scale", path, "transform.", value)) transform.localScale(value);
+    if (readBounded(build, data, "scale", path, FieldBounds::kScale, value)) transform.localScale(value);
+}
+
+bool SceneLoader::readBounded(Build& build, const Json& data, std::string_view key, const std::string& path,
+                              const FieldBounds& bounds, glm::vec3& out) {
+    if (!readValue(build, data, key, path, "transform.", out)) return false;
+    const std::string fault = bounds.fault(fmt::format("transform.{}", key), out);
+    if (!fault.empty()) build.fault(path, fault);
+    return fault.empty();
 }
 
 void SceneLoader::createComponents(Build& build, const Json& list, SceneObject& object, const std::string& path) const {
@@ -331,8 +348,13 @@ void SceneLoader::createComponent(Build& build, const Json& entry, std::size_t i
 void SceneLoader::createChildren(Build& build, const Json& list, Scene& scene, SceneObject& parent,
                                  const std::string& path) const {
     if (!list.is_array()) return build.fault(path, "children: expected an array");
+    // Each level is a call deeper: a file nested thousands deep would overflow the stack.
+    if (build.depth >= kMaxDepth && !list.empty())
+        return build.fault(path, fmt::format("children: objects nest more than {} deep", kMaxDepth));
+    ++build.depth;
     for (std::size_t i = 0; i < list.size() && !build.stopped(); ++i)
         createObject(build, list[i], scene, &parent, path, fmt::format("children[{}]", i), false);
+    --build.depth;
 }
 
 void SceneLoader::finish(Build& build) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/FolderResolver.h"
+#include "engine/scene/FieldBounds.h"
 #include "engine/scene/FieldCodec.h"
 
 #include <filesystem>
@@ -29,9 +31,14 @@ struct SceneBuild {
 // reference, failed component checks (such as tables of the wrong length).
 class SceneLoader {
 public:
+    // The deepest an object may sit in a file (a root is at depth 1): far beyond any real
+    // scene, and the loader's own calls nest once per level.
+    static constexpr int kMaxDepth = 128;
+
     SceneLoader(const TypeRegistry& types, Resources& resources, std::filesystem::path contentDir);
 
-    // Builds the scene named name from <content>/scenes/<name>.json (not yet live).
+    // Builds the scene named name from <content>/scenes/<name>.json (not yet live); a name
+    // that leads out of that folder is refused.
     SceneBuild loadScene(std::string_view name) const;
     // Builds a scene from JSON; source names the file in messages.
     SceneBuild buildScene(const Json& data, std::string_view sceneName, std::string_view source) const;
@@ -75,6 +82,9 @@ private:
     // A tree's root keeps the flag for later (it wakes once the tree is finished); others take it now.
     static void holdOrSetActive(Build& build, SceneObject& object, bool active, bool holdInactive);
     static void readTransform(Build& build, const Json& data, SceneObject& object, const std::string& path);
+    // A transform vector that must also lie within bounds; false (and a fault) when it does not.
+    static bool readBounded(Build& build, const Json& data, std::string_view key, const std::string& path,
+                            const FieldBounds& bounds, glm::vec3& out);
     void createComponents(Build& build, const Json& list, SceneObject& object, const std::string& path) const;
     void createComponent(Build& build, const Json& entry, std::size_t index, SceneObject& object,
                          const std::string& path) const;
@@ -93,6 +103,8 @@ private:
     const TypeRegistry& types_;
     Resources& resources_;
     std::filesystem::path contentDir_;
+    FolderResolver scenes_;
+    FolderResolver templates_;
 };
 
 } // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/core/FolderResolver.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/FieldBounds.h"
 #include "engine/scene/FieldCopy.h"
 #include "engine/scene/TypeInfo.h"
 
@@ -103,6 +105,29 @@ public:
     // A check over the whole component once its fields are set (e.g. tables of equal length).
     TypeBuilder& check(std::function<std::string(const T&)> rule) {
         info_.addCheck([rule = std::move(rule)](const Component& c) { return rule(static_cast<const T&>(c)); });
+        return *this;
+    }
+
+    // A check that every number of a field lies within limits ("size: [3e+38, 1, 1] is outside
+    // 0.0001..10000"). Checks run in the order they are listed, so list this after any check
+    // with a more particular message for the same field (a size above 0).
+    template <class V>
+    TypeBuilder& bounds(std::string name, V T::*member, FieldBounds limits) {
+        info_.addCheck([name = std::move(name), member, limits](const Component& c) {
+            return limits.fault(name, static_cast<const T&>(c).*member);
+        });
+        return *this;
+    }
+
+    // A check that a field naming content by resource path (a font, a sprite) stays inside the
+    // content folder; empty names nothing and is fine. The file itself is read later, by its
+    // library, which follows links too (FolderResolver).
+    TypeBuilder& contentPath(std::string name, std::string T::*member) {
+        info_.addCheck([name = std::move(name), member](const Component& c) {
+            const std::string& path = static_cast<const T&>(c).*member;
+            const std::string outside = path.empty() ? std::string() : FolderResolver::outsideFault(path, FolderResolver::kContentFolder);
+            return outside.empty() ? outside : fmt::format("{}: {}", name, outside);
+        });
         return *this;
     }
 

@@ -27,7 +27,8 @@ void Image::describe(TypeBuilder<Image>& b) {
                 return fmt::format("fillOrigin {} is not an origin of a {} fill (0-{})", i.fillOrigin,
                                    enumName(i.fillMethod), originsOf(i.fillMethod) - 1);
             return {};
-        });
+        })
+        .contentPath("sprite", &Image::sprite);
 }
 
 void Image::fillAmount(float amount) {

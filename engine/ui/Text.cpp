@@ -21,7 +21,9 @@ void Text::describe(TypeBuilder<Text>& b) {
             if (t.fontSize < 1) return fmt::format("fontSize {} is below 1", t.fontSize);
             if (!(t.lineSpacing > 0.0f)) return fmt::format("lineSpacing {} is not above 0", t.lineSpacing);
             return {};
-        });
+        })
+        .bounds("fontSize", &Text::fontSize, FieldBounds{1, kMaxFontSize})
+        .contentPath("font", &Text::font);
 }
 
 float Text::pixelSize() const { return static_cast<float>(fontSize) * UiLayout::scaleFactor(sceneObject()); }

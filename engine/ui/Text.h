@@ -22,6 +22,9 @@ enum class HorizontalWrapMode : int32_t { Wrap, Overflow };
 // A text in its rectangle, in the colour of the graphic.
 class Text : public Graphic {
 public:
+    // Far above any real text; the renderer draws no glyph beyond its atlas in any case.
+    static constexpr int32_t kMaxFontSize = 1000;
+
     std::string text;
     // Resource path of the font; empty is the default font.
     std::string font;

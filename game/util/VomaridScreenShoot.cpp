@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenshotKey.h"
 #include "engine/scene/TypeBuilder.h"
 
 #include <filesystem>
@@ -36,14 +37,20 @@ void VomaridScreenShoot::OnTake(std::string filename) {
         engine::Log::error("screenshot refused: '{}' is not a plain file name", filename);
         return;
     }
-    // The folder and the name are joined by the platform's own separator.
-    const std::filesystem::path file = std::filesystem::path(filePath) / (filename + ".png");
     auto* renderer = engine::Engine::current().get<engine::RenderSystem>();
-    if (!renderer) {
-        engine::Log::info("screenshot {} not taken: nothing is rendered", file.string());
+    // The window's screenshot key holds the run's screenshot folder; without a window nothing is drawn.
+    auto* key = engine::Engine::current().get<engine::ScreenshotKey>();
+    if (!renderer || !key) {
+        engine::Log::info("screenshot {} not taken: nothing is rendered", filename);
         return;
     }
-    if (const std::string why = renderer->capture(file); !why.empty())
+    std::string why;
+    const std::filesystem::path file = key->folder().freeFile(filePath, filename, why);
+    if (file.empty()) {
+        engine::Log::error("screenshot {} refused: {}", filename, why);
+        return;
+    }
+    if (why = engine::ScreenshotFolder::capture(*renderer, file); !why.empty())
         engine::Log::error("screenshot {} not taken: {}", file.string(), why);
 }
 

@@ -493,6 +493,93 @@ TEST_F(SceneLoaderTest, TemplateEntriesThatCannotBeBuiltAreFaultsNamingTheEntry)
     }
 }
 
+TEST_F(SceneLoaderTest, TemplatePathsLeavingTheContentFolderAreFaultsAndNothingThereIsRead) {
+    // A sound template beside the content folder, where the paths below lead.
+    const auto beside = content.path().parent_path() / (content.path().filename().string() + "-beside");
+    std::filesystem::create_directories(beside);
+    std::ofstream(beside / "Van.json") << R"({"object": {"name": "Van"}})";
+    const std::string absolute = (beside / "Van").string();
+    const std::string climbing = "../../" + beside.filename().string() + "/Van";
+    const LoggedErrors errors;
+    const struct {
+        std::string entry;
+        std::string fault;
+    } cases[] = {
+        {R"({"name": "A", "template": ")" + absolute + "\"}",
+         "test.json: A: template: '" + absolute + "' is not a path inside the content folder: it is absolute"},
+        {R"({"name": "A", "template": ")" + climbing + "\"}",
+         "test.json: A: template: '" + climbing + "' is not a path inside the content folder: '..' climbs out of the folder"},
+        {R"({"name": "A", "components": [{"type": "TestComponent", "fields": {"Target": ")" + climbing + "\"}}]}",
+         "test.json: A: TestComponent.Target: template '" + climbing +
+             "' is not a path inside the content folder: '..' climbs out of the folder"},
+        {R"({"name": "A", "components": [{"type": "TestComponent", "fields": {"Other": ")" + absolute + "#OtherTestComponent\"}}]}",
+         "test.json: A: TestComponent.Other: template '" + absolute + "' is not a path inside the content folder: it is absolute"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const SceneBuild built = build(fmt::format(R"({{"objects": [{}]}})", c.entry));
+        EXPECT_FALSE(built);
+        EXPECT_EQ(built.error, c.fault);
+    }
+    EXPECT_THAT(errors.lines, ::testing::IsEmpty()) << "the fault alone tells it: no template load was tried";
+    std::filesystem::remove_all(beside);
+}
+
+// An object entry with children nested depth levels deep, every object named "N".
+std::string nestedEntry(int depth) {
+    std::string entry;
+    for (int level = 1; level < depth; ++level) entry += R"({"name": "N", "children": [)";
+    entry += R"({"name": "N"})";
+    for (int level = 1; level < depth; ++level) entry += "]}";
+    return entry;
+}
+
+std::string pathOfDepth(int depth) {
+    std::string path = "N";
+    for (int level = 1; level < depth; ++level) path += "/N";
+    return path;
+}
+
+TEST_F(SceneLoaderTest, ObjectsNestUpToTheDepthLimitAndADeeperFileIsOneFaultNotAStackOverflow) {
+    const auto scene = buildOrFail(R"({"objects": [)" + nestedEntry(SceneLoader::kMaxDepth) + "]}");
+    ASSERT_TRUE(scene);
+    EXPECT_NE(scene->find(pathOfDepth(SceneLoader::kMaxDepth)), nullptr);
+
+    const std::string tooDeep = fmt::format("test.json: {}: children: objects nest more than {} deep",
+                                            pathOfDepth(SceneLoader::kMaxDepth), SceneLoader::kMaxDepth);
+    for (const int depth : {SceneLoader::kMaxDepth + 1, 20000}) {
+        SCOPED_TRACE(depth);
+        const SceneBuild built = build(R"({"objects": [)" + nestedEntry(depth) + "]}");
+        EXPECT_FALSE(built);
+        EXPECT_EQ(built.error, tooDeep);
+    }
+    // The checker's way through a file: one fault, the siblings after it still checked.
+    const auto file = content.write("scenes/Deep.json", R"({"objects": [)" + nestedEntry(20000) +
+                                                            R"(, {"name": "After", "layer": 40}]})");
+    EXPECT_THAT(loader.checkFile(file),
+                ::testing::ElementsAre(HasSubstr("children: objects nest more than 128 deep"),
+                                       file.string() + ": After: layer: 40 is outside 0-31"));
+}
+
+TEST_F(SceneLoaderTest, TemplatesNamingEachOtherInALongChainStopAtTheNestingLimit) {
+    // T<i> names T<i + 1>; the last names none.
+    const auto writeChain = [&](int length) {
+        for (int i = 0; i < length; ++i) {
+            const std::string target = i + 1 < length ? fmt::format(R"("Chain{}/T{}")", length, i + 1) : "null";
+            content.write(fmt::format("templates/Chain{}/T{}.json", length, i),
+                          fmt::format(R"({{"object": {{"name": "T{}", "components": [
+                              {{"type": "TestComponent", "fields": {{"Target": {}}}}}]}}}})", i, target));
+        }
+    };
+    writeChain(Resources::kMaxNesting);
+    writeChain(Resources::kMaxNesting + 1);
+    EXPECT_NE(resources.load(fmt::format("Chain{}/T0", Resources::kMaxNesting)), nullptr);
+    const LoggedErrors errors;
+    EXPECT_EQ(resources.load(fmt::format("Chain{}/T0", Resources::kMaxNesting + 1)), nullptr);
+    EXPECT_THAT(errors.lines, ::testing::Contains(HasSubstr(fmt::format(
+                                  "templates name each other more than {} deep", Resources::kMaxNesting))));
+}
+
 // Copies in a live scene, with a running engine.
 class SceneCopyTest : public ::testing::Test {
 protected:

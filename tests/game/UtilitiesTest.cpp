@@ -24,7 +24,8 @@ class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(world.openOffscreenWindow({160, 90}), "");
-        folder = world.dataDir() / "shots";
+        shots = world.dataDir() / "screenshots";
+        folder = shots / "shots";
         fs::create_directories(folder);
     }
     static engine::TestWorld::Options options() {
@@ -33,40 +34,76 @@ protected:
         o.registerTypes = [](engine::TypeRegistry& types) { registerComponents(types); };
         return o;
     }
+    VomaridScreenShoot& shooter(const std::string& filePath = "shots") {
+        auto& s = world.emptyScene().createObject("Shots").addComponent<VomaridScreenShoot>();
+        s.filePath = filePath;
+        return s;
+    }
     engine::TestWorld world{options()};
+    fs::path shots;
     fs::path folder;
 };
 
 TEST_F(ScreenshotTest, ThreeRequestsMakeThreeNumberedFilesInTheFolder) {
-    auto& shooter = world.emptyScene().createObject("Shots").addComponent<VomaridScreenShoot>();
-    shooter.filePath = folder.string();
+    auto& s = shooter();
     for (int i = 0; i < 3; ++i) {
-        shooter.oneShoot = true;
+        s.oneShoot = true;
         world.step(2);
     }
     for (const char* name : {"screen_0.png", "screen_1.png", "screen_2.png"})
         EXPECT_TRUE(fs::exists(folder / name)) << name;
-    EXPECT_EQ(shooter.count, 3);
+    EXPECT_EQ(s.count, 3);
     EXPECT_FALSE(fs::exists(folder.string() + "\\screen_0.png")) << "no backslash joins folder and name";
 }
 
 TEST_F(ScreenshotTest, ANameThatWouldLeaveTheFolderIsRefused) {
-    auto& shooter = world.emptyScene().createObject("Shots").addComponent<VomaridScreenShoot>();
-    shooter.filePath = folder.string();
+    auto& s = shooter();
     for (const char* name : {"../escaped", "sub/dir", "..", "a\\b", ""}) {
         SCOPED_TRACE(name);
-        shooter.OnTake(name);
+        s.OnTake(name);
         EXPECT_GT(world.logLinesContaining("is not a plain file name"), 0u);
     }
-    EXPECT_FALSE(fs::exists(world.dataDir() / "escaped.png"));
+    EXPECT_FALSE(fs::exists(shots / "escaped.png"));
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(ScreenshotTest, AFolderOutsideTheScreenshotFolderIsRefusedAndNothingIsWrittenThere) {
+    const fs::path outside = world.dataDir() / "outside";
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, shots / "link");
+    struct Case {
+        std::string filePath;
+        const char* logged;
+    };
+    const Case cases[] = {{outside.string(), "it is absolute"},
+                          {"../outside", "'..' climbs out of the folder"},
+                          {"shots/../../outside", "'..' climbs out of the folder"},
+                          {"link", "a link leads out of it"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filePath);
+        const auto before = world.logLinesContaining(c.logged);
+        shooter(c.filePath).OnTake("shot");
+        EXPECT_EQ(world.logLinesContaining(c.logged), before + 1);
+    }
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_EQ(world.logLinesContaining("screenshot shot refused: "), std::size(cases));
+}
+
+TEST_F(ScreenshotTest, AShotOfAnEarlierRunIsKeptAndTheNewOneTakesTheNextFreeName) {
+    std::ofstream(folder / "screen_0.png") << "an earlier shot";
+    std::ofstream(folder / "screen_0_1.png") << "another";
+    auto& s = shooter();
+    s.oneShoot = true;
+    world.step(2);
+    EXPECT_EQ(fs::file_size(folder / "screen_0.png"), 15u) << "the earlier shot is kept";
+    EXPECT_EQ(fs::file_size(folder / "screen_0_1.png"), 7u);
+    EXPECT_GT(fs::file_size(folder / "screen_0_2.png"), 100u);
+    EXPECT_EQ(s.count, 1);
 }
 
 TEST_F(ScreenshotTest, F12SavesNumberedShotsInTheDataFolderWithoutOverwriting) {
     auto* key = world.engine().get<engine::ScreenshotKey>();
     ASSERT_NE(key, nullptr) << "a window comes with the screenshot key";
-    const fs::path shots = world.dataDir() / "screenshots";
-    fs::create_directories(shots);
     std::ofstream(shots / "screen_0.png") << "an earlier shot";
     key->keyChanged(engine::KeyCode::F12, true);
     world.step();
