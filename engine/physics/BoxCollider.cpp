@@ -14,8 +14,6 @@ void BoxCollider::describe(TypeBuilder<BoxCollider>& b) {
     b.field("size", &BoxCollider::size_);
     b.check([](const BoxCollider& c) { return ColliderSizes::offset("center", c.center_); });
     b.check([](const BoxCollider& c) { return ColliderSizes::positiveSides("size", c.size_); });
-    b.bounds("center", &BoxCollider::center_, FieldBounds::kPosition);
-    b.bounds("size", &BoxCollider::size_, FieldBounds::kSize);
 }
 
 void BoxCollider::center(glm::vec3 local) {

@@ -17,9 +17,6 @@ void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& b) {
     b.field("height", &CapsuleCollider::height_);
     b.field("direction", &CapsuleCollider::direction_);
     b.check([](const CapsuleCollider& c) { return c.fault(); });
-    b.bounds("center", &CapsuleCollider::center_, FieldBounds::kPosition);
-    b.bounds("radius", &CapsuleCollider::radius_, FieldBounds::kSize);
-    b.bounds("height", &CapsuleCollider::height_, FieldBounds::kSize);
 }
 
 std::string CapsuleCollider::fault() const {

@@ -23,8 +23,6 @@ void HeightfieldCollider::describe(TypeBuilder<HeightfieldCollider>& b) {
     b.field("cellSize", &HeightfieldCollider::cellSize_);
     b.field("heights", &HeightfieldCollider::heights_);
     b.check([](const HeightfieldCollider& c) { return gridFault(c.columns_, c.rows_, c.cellSize_, c.heights_); });
-    b.bounds("cellSize", &HeightfieldCollider::cellSize_, FieldBounds::kSize);
-    b.bounds("heights", &HeightfieldCollider::heights_, FieldBounds::kPosition);
 }
 
 std::string HeightfieldCollider::gridFault(int32_t columns, int32_t rows, float cellSize,

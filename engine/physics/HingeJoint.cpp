@@ -45,7 +45,6 @@ void HingeJoint::describe(TypeBuilder<HingeJoint>& b) {
     b.field("anchor", &HingeJoint::anchor_);
     b.field("axis", &HingeJoint::axis_);
     b.check([](const HingeJoint& j) { return j.fault(); });
-    b.bounds("anchor", &HingeJoint::anchor_, FieldBounds::kPosition);
 }
 
 std::string HingeJoint::fault() const {

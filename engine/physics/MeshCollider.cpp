@@ -38,7 +38,6 @@ void MeshCollider::describe(TypeBuilder<MeshCollider>& b) {
     b.field("vertices", &MeshCollider::vertices_);
     b.field("triangles", &MeshCollider::triangles_);
     b.check([](const MeshCollider& c) { return meshFault(c.convex_, c.vertices_, c.triangles_); });
-    b.bounds("vertices", &MeshCollider::vertices_, FieldBounds::kPosition);
 }
 
 std::string MeshCollider::meshFault(bool convex, const std::vector<glm::vec3>& vertices,

@@ -10,7 +10,9 @@ struct PhysicsLimits {
     // Metres: a side, radius or height of a collider, and how far a collider's centre, a
     // body's centre of mass or a hinge's anchor may sit from its object.
     static constexpr float kLargestSize = 1e4f;
-    static constexpr float kHeaviestMass = 1e6f; // kilograms
+    // Kilograms: a lighter body against the others makes the solver's mass ratios explode.
+    static constexpr float kLightestMass = 1e-3f;
+    static constexpr float kHeaviestMass = 1e6f;
     // Metres from the world's origin for a body or a collider.
     static constexpr float kFarthestPosition = 1e6f;
     // Metres per second, and radians per second for a turning body.

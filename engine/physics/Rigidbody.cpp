@@ -47,8 +47,6 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& b) {
     b.field("sleepThreshold", &Rigidbody::sleepThreshold_);
     b.check([](const Rigidbody& r) { return r.massFault(); });
     b.check([](const Rigidbody& r) { return r.centerFault(); });
-    b.bounds("mass", &Rigidbody::mass_, FieldBounds::kMass);
-    b.bounds("centerOfMass", &Rigidbody::centerOfMass_, FieldBounds::kPosition);
     b.property<glm::vec3>("velocity", &Rigidbody::velocity, &Rigidbody::velocity);
     b.property<glm::vec3>("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::angularVelocity);
     b.property<glm::vec3>("worldCenterOfMass", &Rigidbody::worldCenterOfMass);
@@ -66,6 +64,8 @@ std::string Rigidbody::massFault() const {
     if (mass_ > PhysicsLimits::kHeaviestMass)
         return fmt::format("mass: {} is above the heaviest mass, {} kg", mass_, PhysicsLimits::kHeaviestMass);
     if (mass_ == 0.0f && !isKinematic_) return "mass: 0 on a body that is not kinematic (give it a mass above 0)";
+    if (mass_ > 0.0f && mass_ < PhysicsLimits::kLightestMass)
+        return fmt::format("mass: {} is below the lightest mass, {} kg", mass_, PhysicsLimits::kLightestMass);
     if (drag_ < 0.0f) return fmt::format("drag: {} is below 0", drag_);
     if (angularDrag_ < 0.0f) return fmt::format("angularDrag: {} is below 0", angularDrag_);
     if (sleepThreshold_ < 0.0f) return fmt::format("sleepThreshold: {} is below 0", sleepThreshold_);
@@ -96,8 +96,9 @@ void Rigidbody::onDisable() {
 }
 
 void Rigidbody::mass(float kilograms) {
-    if (!std::isfinite(kilograms) || kilograms <= 0.0f || kilograms > PhysicsLimits::kHeaviestMass)
-        return refuse(fmt::format("a mass of {} (above 0 and at most {} kg)", kilograms, PhysicsLimits::kHeaviestMass));
+    if (!std::isfinite(kilograms) || kilograms < PhysicsLimits::kLightestMass || kilograms > PhysicsLimits::kHeaviestMass)
+        return refuse(fmt::format("a mass of {} (from {} to {} kg)", kilograms, PhysicsLimits::kLightestMass,
+                                  PhysicsLimits::kHeaviestMass));
     mass_ = kilograms;
     markDirty();
 }

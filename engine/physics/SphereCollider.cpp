@@ -16,8 +16,6 @@ void SphereCollider::describe(TypeBuilder<SphereCollider>& b) {
     b.field("radius", &SphereCollider::radius_);
     b.check([](const SphereCollider& c) { return ColliderSizes::offset("center", c.center_); });
     b.check([](const SphereCollider& c) { return ColliderSizes::positive("radius", c.radius_); });
-    b.bounds("center", &SphereCollider::center_, FieldBounds::kPosition);
-    b.bounds("radius", &SphereCollider::radius_, FieldBounds::kSize);
 }
 
 void SphereCollider::center(glm::vec3 local) {

@@ -5,9 +5,7 @@
 namespace engine {
 
 const FieldBounds FieldBounds::kPosition{-1e5f, 1e5f};
-const FieldBounds FieldBounds::kSize{1e-4f, 1e4f};
 const FieldBounds FieldBounds::kScale{1e-4f, 1e4f, true};
-const FieldBounds FieldBounds::kMass{1e-3f, 1e6f, false, true};
 
 std::string FieldBounds::valueFault(float value) const {
     return holds(value) ? std::string() : outside(fmt::format("{}", value));
@@ -18,14 +16,12 @@ std::string FieldBounds::valueFault(int32_t value) const {
 }
 
 bool FieldBounds::holds(float value) const {
-    if (zeroAllowed && value == 0.0f) return true;
     const float size = eitherSign ? std::fabs(value) : value;
     return size >= min && size <= max;
 }
 
 std::string FieldBounds::outside(std::string_view value) const {
-    return fmt::format("{} is outside {}..{}{}{}", value, min, max, eitherSign ? " (either sign)" : "",
-                       zeroAllowed ? " (or 0)" : "");
+    return fmt::format("{} is outside {}..{}{}", value, min, max, eitherSign ? " (either sign)" : "");
 }
 
 } // namespace engine

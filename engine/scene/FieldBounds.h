@@ -19,17 +19,11 @@ struct FieldBounds {
     float max = 0.0f;
     // Only the size of the number is bounded; either sign is fine (a scale of -1 mirrors).
     bool eitherSign = false;
-    // 0 is fine as well (a kinematic body's mass).
-    bool zeroAllowed = false;
 
     // Where a point lies, in metres: the world is far smaller than this.
     static const FieldBounds kPosition;
-    // A length, a radius, a side of a box, in metres.
-    static const FieldBounds kSize;
     // One axis of a transform's scale.
     static const FieldBounds kScale;
-    // A body's mass in kilograms; 0 for a kinematic body.
-    static const FieldBounds kMass;
 
     // Empty when every number of value lies within the bounds; otherwise
     // "<field>: 3e+38 is outside 0.001..1e+06" (for a list, "<field>: element 4: ...").
