@@ -32,6 +32,7 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr float kLaneSpacing = 20.0f;
 constexpr float kTileSize = 100.0f;
+constexpr float kGroundFriction = 0.6f; // a BoxCollider's own
 constexpr float kTractorHeight = 0.75f; // the tractor's wheels just touch the ground
 constexpr float kTrailerHeight = 0.25f; // and so do the trailer's
 constexpr float kTrailerBehind = 6.3f;  // its kingpin over the tractor's fifth wheel
@@ -82,6 +83,7 @@ struct BoxData {
     btTransform local; // in the body's object frame
     btVector3 half;
     bool trigger = false;
+    float friction = 0.0f;
 };
 
 struct WheelData {
@@ -141,7 +143,7 @@ private:
             const glm::vec3 scale = glm::abs(t.lossyScale());
             for (const auto* box : object.getComponents<engine::BoxCollider>()) {
                 const btTransform shape(bt(t.rotation()), bt(t.position() + t.rotation() * (box->center() * scale)));
-                owner.boxes.push_back({toBody * shape, bt(box->size() * scale * 0.5f), box->isTrigger()});
+                owner.boxes.push_back({toBody * shape, bt(box->size() * scale * 0.5f), box->isTrigger(), box->friction()});
             }
             for (const auto* w : object.getComponents<wheels::WheelController>())
                 owner.wheels.push_back({toBody * bt(t.position()), w->radius(), w->springLength(), w->springMaxForce(),
@@ -300,6 +302,7 @@ private:
                 object.setWorldTransform(btTransform(btQuaternion::getIdentity(),
                                                      btVector3(kTileSize * static_cast<float>(x), -0.5f,
                                                                kTileSize * static_cast<float>(z))));
+                object.setFriction(std::sqrt(kGroundFriction));
                 world_.addCollisionObject(&object, btBroadphaseProxy::StaticFilter,
                                           btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             }
@@ -336,6 +339,9 @@ private:
         body.setWorldTransform(data.pose * principal);
         body.setDamping(1.0f - std::exp(-data.drag), 1.0f - std::exp(-data.angularDrag));
         body.setSleepingThresholds(data.sleepThreshold, data.sleepThreshold);
+        // Bullet multiplies the frictions of a contact's two sides, where the engine averages
+        // its colliders': the square root gives the same for sides of one material.
+        body.setFriction(std::sqrt(data.boxes.front().friction));
         body.setDeactivationTime(0.0f);
         if (rest == Rest::Awake) body.setActivationState(DISABLE_DEACTIVATION);
         if (shape->isConvex()) {
