@@ -1,6 +1,8 @@
-// Ray casts: nearest hit, length, layers, triggers, a body passed through, compound parts, ground
-// boxes of any size.
+// Ray casts: nearest hit, length, layers, triggers, a body passed through, compound parts (a height
+// field among them), ground boxes of any size.
 #include "PhysicsFixture.h"
+
+#include "engine/physics/HeightfieldCollider.h"
 
 #include <ostream>
 
@@ -77,6 +79,28 @@ TEST_F(RaycastTest, ARayThatIsNotFiniteIsRefused) {
     EXPECT_FALSE(physics.raycast({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}));
     EXPECT_FALSE(physics.raycast({std::nanf(""), 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}));
     EXPECT_EQ(world.trace("log").size(), 2u);
+}
+
+TEST_F(RaycastTest, AHeightfieldPartOfAKinematicBodyIsNamedWhereTheRayMeetsIt) {
+    // Bullet names the triangle a height field was hit on; the ray must still name the part.
+    SceneObject& platform = scene.createObject("Platform");
+    platform.addComponent<Rigidbody>().isKinematic(true);
+    SceneObject& terrain = scene.createObject("Terrain", &platform);
+    terrain.transform().localPosition({-20.0f, 0.0f, -20.0f});
+    terrain.addComponent<HeightfieldCollider>().setGrid(5, 5, 10.0f, std::vector<float>(25, 0.0f));
+    SceneObject& post = scene.createObject("Post", &platform);
+    post.transform().localPosition({0.0f, 1.0f, 0.0f});
+    post.addComponent<BoxCollider>().size({0.5f, 2.0f, 0.5f});
+    world.step(1);
+    for (const glm::vec3 from : {glm::vec3(7.0f, 3.0f, 13.0f), glm::vec3(-15.0f, 3.0f, -6.0f)}) {
+        const auto hit = physics.raycast(from, {0.0f, -1.0f, 0.0f});
+        ASSERT_TRUE(hit) << "the ray passed through the height field";
+        EXPECT_EQ(hit->collider->sceneObject().name(), "Terrain");
+        EXPECT_NEAR(hit->distance, 3.0f, 1e-3f);
+    }
+    const auto top = physics.raycast({0.0f, 3.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->collider->sceneObject().name(), "Post");
 }
 
 struct GroundRay {
