@@ -33,9 +33,7 @@ constexpr float kStep = 0.02f;
 constexpr float kLaneSpacing = 20.0f;
 constexpr float kTileSize = 100.0f;
 constexpr float kGroundFriction = 0.6f; // a BoxCollider's own
-constexpr float kTractorHeight = 0.75f; // the tractor's wheels just touch the ground
-constexpr float kTrailerHeight = 0.25f; // and so do the trailer's
-constexpr float kTrailerBehind = 6.3f;  // its kingpin over the tractor's fifth wheel
+constexpr float kTrailerBehind = 6.3f; // its kingpin over the tractor's fifth wheel
 // The engine's hinge settings (engine/physics/HingeJoint.cpp) and continuous collision
 // (engine/physics/BodyBuilder.cpp).
 constexpr float kHingeErp = 0.7f;
@@ -57,9 +55,9 @@ std::string rigScene(int rigs) {
                                    kTileSize);
     for (int i = 0; i < rigs; ++i) {
         const float lane = kLaneSpacing * static_cast<float>(i - rigs / 2);
-        objects += fmt::format(R"({{"name": "Tractor{0}", "template": "CARS/Tractor_01", "transform": {{"position": [{1}, {2}, 0]}}}},
-            {{"name": "Trailer{0}", "template": "CARS/Trailer_01", "transform": {{"position": [{1}, {3}, {4}]}}}},)",
-                               i, lane, kTractorHeight, kTrailerHeight, -kTrailerBehind);
+        objects += fmt::format(R"({{"name": "Tractor{0}", "template": "CARS/Tractor_01", "transform": {{"position": [{1}, 0, 0]}}}},
+            {{"name": "Trailer{0}", "template": "CARS/Trailer_01", "transform": {{"position": [{1}, 0, {2}]}}}},)",
+                               i, lane, -kTrailerBehind);
     }
     objects.pop_back();
     return "{\"objects\": [" + objects + "]}";
@@ -164,6 +162,9 @@ public:
         for (int i = 0; i < rigs; ++i) {
             engine::SceneObject& tractor = *world_.engine().findObject(fmt::format("Tractor{}", i));
             engine::SceneObject& trailer = *world_.engine().findObject(fmt::format("Trailer{}", i));
+            standOnWheels(tractor);
+            standOnWheels(trailer);
+            // Coupled where they stand: the hinge holds the kingpin where it is now.
             trailer.getComponent<engine::HingeJoint>()->connectedBody(tractor.getComponent<engine::Rigidbody>());
             roots_.push_back(&tractor);
             roots_.push_back(&trailer);
@@ -196,14 +197,25 @@ public:
     }
 
 private:
-    template <class F>
-    void forEachBody(F&& f) {
-        for (engine::SceneObject* root : roots_) visit(*root, f);
+    // Lifts a vehicle until its lowest wheel, springs fully out, just touches the ground.
+    static void standOnWheels(engine::SceneObject& vehicle) {
+        float lowest = 0.0f;
+        visit<wheels::WheelController>(vehicle, [&](const wheels::WheelController& w) {
+            const glm::vec3 top = vehicle.transform().inverseTransformPoint(w.transform().position());
+            lowest = std::min(lowest, top.y - w.springLength() - w.radius());
+        });
+        const glm::vec3 at = vehicle.transform().position();
+        vehicle.transform().position({at.x, -lowest, at.z});
     }
     template <class F>
-    static void visit(engine::SceneObject& o, F& f) {
-        if (auto* rb = o.getComponent<engine::Rigidbody>()) f(*rb);
-        for (std::size_t i = 0; i < o.childCount(); ++i) visit(*o.child(i), f);
+    void forEachBody(F&& f) {
+        for (engine::SceneObject* root : roots_) visit<engine::Rigidbody>(*root, f);
+    }
+    // Calls f with every T on o and below it.
+    template <class T, class F>
+    static void visit(engine::SceneObject& o, F&& f) {
+        for (T* c : o.getComponents<T>()) f(*c);
+        for (std::size_t i = 0; i < o.childCount(); ++i) visit<T>(*o.child(i), f);
     }
 
     engine::TestWorld world_{worldOptions()};
