@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <LinearMath/btAabbUtil2.h>
 
 namespace engine {
 
@@ -32,7 +33,9 @@ private:
 } // namespace
 
 RayTest::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
-    : from_(from), to_(to), result_(result) {
+    : from_(from), to_(to), rayLow_(from), rayHigh_(from), result_(result) {
+    rayLow_.setMin(to);
+    rayHigh_.setMax(to);
     // The broadphase walks its tree along the unit direction, as btCollisionWorld::rayTest sets it up.
     const btVector3 direction = (to - from).normalized();
     for (int axis = 0; axis < 3; ++axis) {
@@ -57,10 +60,16 @@ bool RayTest::process(const btBroadphaseProxy* proxy) {
 
 void RayTest::testCompound(btCollisionObject& object) {
     const auto& compound = *static_cast<const btCompoundShape*>(object.getCollisionShape());
+    // Parts whose bounds the ray's bounds miss are passed over, as Bullet's compound test does.
     for (int part = 0; part < compound.getNumChildShapes(); ++part) {
+        const btCollisionShape& shape = *compound.getChildShape(part);
+        const btTransform shapeToWorld = object.getWorldTransform() * compound.getChildTransform(part);
+        btVector3 low;
+        btVector3 high;
+        shape.getAabb(shapeToWorld, low, high);
+        if (!TestAabbAgainstAabb2(rayLow_, rayHigh_, low, high)) continue;
         PartResult result(result_, part);
-        testShape(object, *compound.getChildShape(part), object.getWorldTransform() * compound.getChildTransform(part),
-                  result);
+        testShape(object, shape, shapeToWorld, result);
     }
 }
 

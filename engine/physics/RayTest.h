@@ -32,6 +32,8 @@ private:
 
     btVector3 from_;
     btVector3 to_;
+    btVector3 rayLow_; // the ray's bounds
+    btVector3 rayHigh_;
     btCollisionWorld::RayResultCallback& result_;
 };
 
