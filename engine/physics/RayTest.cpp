@@ -8,8 +8,8 @@ namespace engine {
 
 namespace {
 
-// Names the part of a body each hit is on, as Bullet's own compound ray test does (RayFilter
-// reads it as the triangle index).
+// Names the part of a body each hit is on, which RayFilter reads as the triangle index. Bullet's
+// own compound test leaves the index a part set itself, and a height field sets the triangle's.
 class PartResult : public btCollisionWorld::RayResultCallback {
 public:
     PartResult(btCollisionWorld::RayResultCallback& result, int part) : result_(result), part_(part) {

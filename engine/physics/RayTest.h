@@ -20,12 +20,11 @@ public:
 
     bool process(const btBroadphaseProxy* proxy) override;
 
+private:
     // Where the segment from -> to enters the box at boxToWorld: the fraction along it and the
     // face's normal in world space. False when it misses, or starts inside.
     static bool throughBox(const btBoxShape& box, const btTransform& boxToWorld, const btVector3& from,
                            const btVector3& to, btScalar& fraction, btVector3& normal);
-
-private:
     void testShape(btCollisionObject& object, const btCollisionShape& shape, const btTransform& shapeToWorld,
                    btCollisionWorld::RayResultCallback& result);
     void testCompound(btCollisionObject& object);
