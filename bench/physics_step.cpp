@@ -1,125 +1,231 @@
-// One fixed step (0.02 s, four Bullet substeps) of a tractor on four raycast wheels, its
-// trailer on a hinge and four wheels of its own, and 20 cargo boxes on the trailer, standing
-// on level ground with nothing asleep: the engine's physics against a bare Bullet world with
-// the same bodies and shapes built directly (Bullet's own raycast vehicles for the wheels),
-// stepped alternately in one run. The figure to hold: the engine's step costs at most 1.2x the
-// bare world's, and ten rigs cost ten times one. Both worlds run the same solver settings: the
-// engine corrects penetration apart from velocities (split impulse at every depth, so landing
-// bodies do not bounce), which Bullet does by default only beyond 4 cm; that setting alone
-// costs about a tenth of a step in either world.
+// One fixed step (0.02 s) of the content's real rig: the CARS/Tractor_01 and CARS/Trailer_01
+// templates, coupled on the trailer's hinge, with the trailer's cargo, standing on level ground.
+// The engine's step is measured against a reference built on bare Bullet from the same data,
+// read from the loaded templates: every body's box colliders (one compound per body, triggers
+// carried along), mass, centre of mass, drag, sleep threshold and continuous collision; every
+// wheel (Bullet's own raycast vehicles); the hinge with its ERP and solver passes; the engine's
+// substeps and solver settings. The worlds are stepped alternately in one run.
+//
+// Figures to hold: the awake rig's step costs at most 1.1x the bare world's, ten rigs cost ten
+// times one, and a parked rig that has fallen asleep costs next to nothing (asleep counts the
+// share of bodies asleep in each world).
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/testing/TestWorld.h"
-#include "packages/Packages.h"
+#include "game/GameComponents.h"
 #include "packages/wheels/WheelController.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <fmt/format.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr int kSubsteps = 4;
 constexpr float kLaneSpacing = 20.0f;
 constexpr float kTileSize = 100.0f;
+constexpr float kGroundFriction = 0.6f; // a BoxCollider's own
+constexpr float kTrailerBehind = 6.3f; // its kingpin over the tractor's fifth wheel
+// The engine's hinge settings (engine/physics/HingeJoint.cpp) and continuous collision
+// (engine/physics/BodyBuilder.cpp).
+constexpr float kHingeErp = 0.7f;
+constexpr int kHingeSolverPasses = 30;
+constexpr float kCcdMotionShare = 0.5f;
+constexpr float kCcdSphereShare = 0.2f;
+// Metres: the worlds' bodies rest this close, or the reference is not the same rig.
+constexpr float kSameHeight = 0.1f;
 
-// The rig, in metres and kilograms.
-struct Part {
-    glm::vec3 size;
-    float mass;
-    float centreHeight; // of the body's centre of mass, below the box's middle
+enum class Rest { Awake, Asleep };
+
+std::string rigScene(int rigs) {
+    std::string objects;
+    for (int x = -1; x <= 1; ++x)
+        for (int z = -1; z <= 1; ++z)
+            objects += fmt::format(R"({{"name": "Tile", "transform": {{"position": [{}, -0.5, {}]}},
+                "components": [{{"type": "BoxCollider", "fields": {{"size": [{}, 1, {}]}}}}]}},)",
+                                   kTileSize * static_cast<float>(x), kTileSize * static_cast<float>(z), kTileSize,
+                                   kTileSize);
+    for (int i = 0; i < rigs; ++i) {
+        const float lane = kLaneSpacing * static_cast<float>(i - rigs / 2);
+        objects += fmt::format(R"({{"name": "Tractor{0}", "template": "CARS/Tractor_01", "transform": {{"position": [{1}, 0, 0]}}}},
+            {{"name": "Trailer{0}", "template": "CARS/Trailer_01", "transform": {{"position": [{1}, 0, {2}]}}}},)",
+                               i, lane, -kTrailerBehind);
+    }
+    objects.pop_back();
+    return "{\"objects\": [" + objects + "]}";
+}
+
+engine::TestWorld::Options worldOptions() {
+    engine::TestWorld::Options o;
+    o.contentDir = HITCH_CONTENT_DIR;
+    o.frameTime = kStep;
+    o.fixedDeltaTime = kStep;
+    o.registerTypes = [](engine::TypeRegistry& types) { game::registerComponents(types); };
+    return o;
+}
+
+// ---- what the reference is built from, read from the loaded templates ---------------------
+
+btVector3 bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+btQuaternion bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+
+struct BoxData {
+    btTransform local; // in the body's object frame
+    btVector3 half;
+    bool trigger = false;
+    float friction = 0.0f;
 };
-constexpr Part kTractor{{2.5f, 1.2f, 6.0f}, 7000.0f, -0.4f};
-constexpr Part kTrailer{{2.5f, 0.8f, 10.0f}, 6000.0f, 0.0f};
-constexpr Part kCargo{{0.8f, 0.8f, 0.8f}, 150.0f, 0.0f};
-constexpr float kRideHeight = 1.3f; // of the tractor's and trailer's middles
-constexpr float kWheelTop = -0.3f;
-constexpr float kRadius = 0.5f;
-constexpr float kSpringLength = 0.4f;
-constexpr float kSpringMaxForce = 80000.0f;
-constexpr float kDamper = 15000.0f;
-constexpr float kTrailerZ = -7.5f; // trailer middle behind the tractor's
-constexpr float kHitchZ = -2.5f;   // kingpin, on the tractor's rear
 
-glm::vec3 tractorWheel(int i) { return {i % 2 ? 1.1f : -1.1f, kWheelTop, i < 2 ? 2.2f : -2.0f}; }
-glm::vec3 trailerWheel(int i) { return {i % 2 ? 1.1f : -1.1f, kWheelTop, i < 2 ? -2.5f : -4.0f}; }
-glm::vec3 cargoPlace(int i) { return {i % 2 ? 0.6f : -0.6f, kTrailer.size.y * 0.5f + 0.41f, -4.0f + 0.9f * static_cast<float>(i / 2)}; }
+struct WheelData {
+    btVector3 place; // the suspension top, in the body's object frame
+    float radius, springLength, springMaxForce, damper;
+};
 
-// ---- the engine's world ---------------------------------------------------------------
+struct BodyData {
+    const engine::Rigidbody* source = nullptr;
+    btTransform pose; // the object's
+    float mass, drag, angularDrag, sleepThreshold;
+    bool automaticCentre;
+    glm::vec3 centre;
+    std::vector<BoxData> boxes;
+    std::vector<WheelData> wheels;
+};
+
+struct HingeData {
+    int body, connected;
+    btVector3 worldAnchor, worldAxis;
+};
+
+// The bodies under root (down to the next Rigidbody each) and the hinges among them.
+class RigData {
+public:
+    void read(const engine::SceneObject& root) { visit(root, -1); }
+    void readHinges() {
+        for (const auto& [object, index] : hingeOwners_) {
+            const auto* hinge = object->getComponent<engine::HingeJoint>();
+            const engine::Rigidbody* to = hinge->connectedBody().get();
+            for (std::size_t b = 0; b < bodies.size(); ++b)
+                if (bodies[b].source == to) {
+                    const engine::Transform& t = object->transform();
+                    hinges.push_back({index, static_cast<int>(b), bt(t.position() + t.rotation() * (hinge->anchor() * t.lossyScale())),
+                                      bt(t.rotation() * glm::normalize(hinge->axis()))});
+                }
+        }
+    }
+
+    std::vector<BodyData> bodies;
+    std::vector<HingeData> hinges;
+
+private:
+    static btTransform poseOf(const engine::Transform& t) { return btTransform(bt(t.rotation()), bt(t.position())); }
+
+    void visit(const engine::SceneObject& object, int body) {
+        if (const auto* rb = object.getComponent<engine::Rigidbody>()) {
+            body = static_cast<int>(bodies.size());
+            bodies.push_back({rb, poseOf(object.transform()), rb->mass(), rb->drag(), rb->angularDrag(),
+                              rb->sleepThreshold(), rb->automaticCenterOfMass(), rb->centerOfMass(), {}, {}});
+            if (object.getComponent<engine::HingeJoint>()) hingeOwners_.push_back({&object, body});
+        }
+        if (body >= 0) {
+            BodyData& owner = bodies[static_cast<std::size_t>(body)];
+            const btTransform toBody = owner.pose.inverse();
+            const engine::Transform& t = object.transform();
+            const glm::vec3 scale = glm::abs(t.lossyScale());
+            for (const auto* box : object.getComponents<engine::BoxCollider>()) {
+                const btTransform shape(bt(t.rotation()), bt(t.position() + t.rotation() * (box->center() * scale)));
+                owner.boxes.push_back({toBody * shape, bt(box->size() * scale * 0.5f), box->isTrigger(), box->friction()});
+            }
+            for (const auto* w : object.getComponents<wheels::WheelController>())
+                owner.wheels.push_back({toBody * bt(t.position()), w->radius(), w->springLength(), w->springMaxForce(),
+                                        w->damper()});
+        }
+        for (std::size_t i = 0; i < object.childCount(); ++i) visit(*object.child(i), body);
+    }
+
+    std::vector<std::pair<const engine::SceneObject*, int>> hingeOwners_;
+};
+
+// ---- the engine's world -------------------------------------------------------------------
 
 class EngineRigs {
 public:
-    explicit EngineRigs(int rigs) {
-        for (int x = -1; x <= 1; ++x)
-            for (int z = -1; z <= 1; ++z) {
-                engine::SceneObject& tile = scene_.createObject("Tile");
-                tile.transform().position({kTileSize * static_cast<float>(x), -0.5f, kTileSize * static_cast<float>(z)});
-                tile.addComponent<engine::BoxCollider>().size({kTileSize, 1.0f, kTileSize});
-            }
-        for (int i = 0; i < rigs; ++i) addRig(kLaneSpacing * static_cast<float>(i - rigs / 2));
-        world_.step(50); // settled, and every part built
+    EngineRigs(int rigs, Rest rest) {
+        world_.sceneFromJson(rigScene(rigs));
+        for (int i = 0; i < rigs; ++i) {
+            engine::SceneObject& tractor = *world_.engine().findObject(fmt::format("Tractor{}", i));
+            engine::SceneObject& trailer = *world_.engine().findObject(fmt::format("Trailer{}", i));
+            standOnWheels(tractor);
+            standOnWheels(trailer);
+            // Coupled where they stand: the hinge holds the kingpin where it is now.
+            trailer.getComponent<engine::HingeJoint>()->connectedBody(tractor.getComponent<engine::Rigidbody>());
+            roots_.push_back(&tractor);
+            roots_.push_back(&trailer);
+        }
+        if (rest == Rest::Awake) forEachBody([](engine::Rigidbody& rb) { rb.sleepThreshold(0.0f); });
+    }
+    // The data the bare reference is built from, as loaded (before any step).
+    RigData data() const {
+        RigData d;
+        for (const engine::SceneObject* root : roots_) d.read(*root);
+        d.readHinges();
+        return d;
     }
     void step() { world_.engine().frame(kStep); }
-    // Every cargo box still rides on its trailer.
-    bool loaded() const {
-        for (const engine::SceneObject* box : cargo_)
-            if (box->transform().position().y < kRideHeight) return false;
-        return true;
+    const engine::PhysicsConfig& physicsConfig() { return world_.engine().get<engine::PhysicsWorld>()->config(); }
+    // The height of each body's centre of mass, in the order the reference was built.
+    std::vector<float> heights() {
+        std::vector<float> out;
+        forEachBody([&](engine::Rigidbody& rb) { out.push_back(rb.worldCenterOfMass().y); });
+        return out;
+    }
+    float asleep() {
+        int sleeping = 0;
+        int all = 0;
+        forEachBody([&](engine::Rigidbody& rb) {
+            ++all;
+            sleeping += rb.IsSleeping() ? 1 : 0;
+        });
+        return static_cast<float>(sleeping) / static_cast<float>(all);
     }
 
 private:
-    engine::SceneObject& body(const char* name, glm::vec3 position, const Part& part) {
-        engine::SceneObject& o = scene_.createObject(name);
-        o.transform().position(position);
-        o.addComponent<engine::BoxCollider>().size(part.size);
-        auto& rb = o.addComponent<engine::Rigidbody>();
-        rb.mass(part.mass);
-        if (part.centreHeight != 0.0f) rb.centerOfMass({0.0f, part.centreHeight, 0.0f});
-        rb.sleepThreshold(0.0f); // measured awake
-        return o;
+    // Lifts a vehicle until its lowest wheel, springs fully out, just touches the ground.
+    static void standOnWheels(engine::SceneObject& vehicle) {
+        float lowest = 0.0f;
+        visit<wheels::WheelController>(vehicle, [&](const wheels::WheelController& w) {
+            const glm::vec3 top = vehicle.transform().inverseTransformPoint(w.transform().position());
+            lowest = std::min(lowest, top.y - w.springLength() - w.radius());
+        });
+        const glm::vec3 at = vehicle.transform().position();
+        vehicle.transform().position({at.x, -lowest, at.z});
     }
-    void wheel(engine::SceneObject& on, glm::vec3 place) {
-        engine::SceneObject& o = scene_.createObject("Wheel", &on);
-        o.transform().localPosition(place);
-        auto& w = o.addComponent<wheels::WheelController>();
-        w.radius(kRadius);
-        w.springLength(kSpringLength);
-        w.springMaxForce(kSpringMaxForce);
-        w.damper(kDamper);
-        w.Recompute();
-        w.Restart();
+    template <class F>
+    void forEachBody(F&& f) {
+        for (engine::SceneObject* root : roots_) visit<engine::Rigidbody>(*root, f);
     }
-    void addRig(float lane) {
-        engine::SceneObject& tractor = body("Tractor", {lane, kRideHeight, 0.0f}, kTractor);
-        for (int i = 0; i < 4; ++i) wheel(tractor, tractorWheel(i));
-        engine::SceneObject& trailer = body("Trailer", {lane, kRideHeight, kTrailerZ}, kTrailer);
-        for (int i = 0; i < 4; ++i) wheel(trailer, trailerWheel(i));
-        auto& hinge = trailer.addComponent<engine::HingeJoint>();
-        hinge.anchor({0.0f, 0.0f, kHitchZ - kTrailerZ});
-        hinge.axis({0.0f, 1.0f, 0.0f});
-        hinge.connectedBody(tractor.getComponent<engine::Rigidbody>());
-        for (int i = 0; i < 20; ++i)
-            cargo_.push_back(&body("Cargo", glm::vec3(lane, kRideHeight, kTrailerZ) + cargoPlace(i), kCargo));
+    // Calls f with every T on o and below it.
+    template <class T, class F>
+    static void visit(engine::SceneObject& o, F&& f) {
+        for (T* c : o.getComponents<T>()) f(*c);
+        for (std::size_t i = 0; i < o.childCount(); ++i) visit<T>(*o.child(i), f);
     }
 
-    std::vector<const engine::SceneObject*> cargo_;
-    engine::TestWorld world_{engine::TestWorld::Options{{}, kStep, kStep, 1, packages::registerPackageTypes}};
-    engine::Scene& scene_ = world_.emptyScene();
+    engine::TestWorld world_{worldOptions()};
+    std::vector<engine::SceneObject*> roots_;
 };
 
-// ---- the same in bare Bullet ----------------------------------------------------------
+// ---- the same on bare Bullet --------------------------------------------------------------
 
-btVector3 bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
-
-// Bullet's own raycaster lets a wheel's ray hit its own chassis, whose box holds the
-// suspension tops here: cast past it, as the engine's wheels do.
+// Bullet's own raycaster lets a wheel's ray hit its own chassis and triggers: cast past them,
+// as the engine's wheels do.
 class RaycasterPastChassis : public btVehicleRaycaster {
 public:
     RaycasterPastChassis(btDynamicsWorld& world, const btRigidBody& chassis) : world_(world), chassis_(chassis) {}
@@ -128,7 +234,9 @@ public:
             PastChassis(const btVector3& a, const btVector3& b, const btRigidBody& chassis)
                 : ClosestRayResultCallback(a, b), chassis_(chassis) {}
             bool needsCollision(btBroadphaseProxy* proxy) const override {
-                return proxy->m_clientObject != &chassis_ && ClosestRayResultCallback::needsCollision(proxy);
+                const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                return object != &chassis_ && object->hasContactResponse() &&
+                       ClosestRayResultCallback::needsCollision(proxy);
             }
             const btRigidBody& chassis_;
         } ray(from, to, chassis_);
@@ -147,22 +255,14 @@ private:
 
 class BareRigs {
 public:
-    explicit BareRigs(int rigs) {
-        world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    BareRigs(const RigData& data, Rest rest, const engine::PhysicsConfig& config) : substep_(config.substepSeconds) {
+        world_.setGravity(bt(config.gravity));
         world_.getSolverInfo().m_splitImpulse = 1;
         world_.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
-        for (int x = -1; x <= 1; ++x)
-            for (int z = -1; z <= 1; ++z) {
-                auto& shape = keep(std::make_unique<btBoxShape>(btVector3(kTileSize * 0.5f, 0.5f, kTileSize * 0.5f)));
-                btTransform pose(btQuaternion::getIdentity(), btVector3(kTileSize * static_cast<float>(x), -0.5f, kTileSize * static_cast<float>(z)));
-                auto& object = keepObject(std::make_unique<btCollisionObject>());
-                object.setCollisionShape(&shape);
-                object.setWorldTransform(pose);
-                world_.addCollisionObject(&object, btBroadphaseProxy::StaticFilter,
-                                          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-            }
-        for (int i = 0; i < rigs; ++i) addRig(kLaneSpacing * static_cast<float>(i - rigs / 2));
-        for (int i = 0; i < 50 * kSubsteps; ++i) world_.stepSimulation(kStep / kSubsteps, 0);
+        world_.setInternalTickCallback(&BareRigs::carryTriggers, this, true);
+        addGround();
+        for (const BodyData& body : data.bodies) addBody(body, rest);
+        for (const HingeData& hinge : data.hinges) addHinge(hinge);
     }
     ~BareRigs() {
         for (auto& hinge : hinges_) world_.removeConstraint(hinge.get());
@@ -170,77 +270,160 @@ public:
         for (int i = world_.getNumCollisionObjects() - 1; i >= 0; --i)
             world_.removeCollisionObject(world_.getCollisionObjectArray()[i]);
     }
+    BareRigs(const BareRigs&) = delete;
+    BareRigs& operator=(const BareRigs&) = delete;
+
     void step() {
-        for (int i = 0; i < kSubsteps; ++i) world_.stepSimulation(kStep / kSubsteps, 0);
+        const int substeps = std::max(1, static_cast<int>(std::lround(kStep / substep_)));
+        for (int i = 0; i < substeps; ++i) world_.stepSimulation(kStep / static_cast<float>(substeps), 0);
     }
-    bool loaded() const {
-        for (const btRigidBody* box : cargo_)
-            if (box->getWorldTransform().getOrigin().y() < kRideHeight) return false;
-        return true;
+    std::vector<float> heights() const {
+        std::vector<float> out;
+        for (const btRigidBody* body : bodies_) out.push_back(body->getCenterOfMassPosition().y());
+        return out;
+    }
+    float asleep() const {
+        int sleeping = 0;
+        for (const btRigidBody* body : bodies_) sleeping += body->isActive() ? 0 : 1;
+        return static_cast<float>(sleeping) / static_cast<float>(bodies_.size());
     }
 
 private:
+    struct CarriedTrigger {
+        btCollisionObject* object;
+        const btRigidBody* body;
+        btTransform offset; // from the body's centre of mass
+    };
+
     btCollisionShape& keep(std::unique_ptr<btCollisionShape> shape) {
         shapes_.push_back(std::move(shape));
         return *shapes_.back();
     }
-    btCollisionObject& keepObject(std::unique_ptr<btCollisionObject> object) {
+    template <class T>
+    T& keepObject(std::unique_ptr<T> object) {
+        T& kept = *object;
         objects_.push_back(std::move(object));
-        return *objects_.back();
+        return kept;
     }
-    btRigidBody& body(glm::vec3 position, const Part& part) {
-        btCollisionShape* shape = &keep(std::make_unique<btBoxShape>(bt(part.size * 0.5f)));
-        btVector3 inertia;
-        shape->calculateLocalInertia(part.mass, inertia);
-        if (part.centreHeight != 0.0f) {
-            // The lowered centre of mass: the box sits above the body's frame.
-            auto compound = std::make_unique<btCompoundShape>();
-            compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, -part.centreHeight, 0)), shape);
-            shape = &keep(std::move(compound));
+
+    void addGround() {
+        for (int x = -1; x <= 1; ++x)
+            for (int z = -1; z <= 1; ++z) {
+                auto& object = keepObject(std::make_unique<btCollisionObject>());
+                object.setCollisionShape(&keep(std::make_unique<btBoxShape>(btVector3(kTileSize, 1.0f, kTileSize) * 0.5f)));
+                object.setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                                     btVector3(kTileSize * static_cast<float>(x), -0.5f,
+                                                               kTileSize * static_cast<float>(z))));
+                object.setFriction(std::sqrt(kGroundFriction));
+                world_.addCollisionObject(&object, btBroadphaseProxy::StaticFilter,
+                                          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            }
+    }
+
+    void addBody(const BodyData& data, Rest rest) {
+        auto compound = std::make_unique<btCompoundShape>();
+        std::vector<btScalar> masses;
+        float volume = 0.0f;
+        for (const BoxData& box : data.boxes)
+            if (!box.trigger) volume += 8.0f * box.half.x() * box.half.y() * box.half.z();
+        for (const BoxData& box : data.boxes) {
+            if (box.trigger) continue;
+            compound->addChildShape(box.local, &keep(std::make_unique<btBoxShape>(box.half)));
+            masses.push_back(data.mass * 8.0f * box.half.x() * box.half.y() * box.half.z() / volume);
         }
-        auto rigid = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(part.mass, nullptr, shape, inertia));
-        rigid->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(position + glm::vec3(0, part.centreHeight, 0))));
-        rigid->setActivationState(DISABLE_DEACTIVATION);
-        rigid->setDamping(0.0f, 1.0f - std::exp(-0.05f));
-        world_.addRigidBody(rigid.get());
-        btRigidBody& added = *rigid;
-        objects_.push_back(std::move(rigid));
-        return added;
+        // The body's frame sits at its centre of mass, on the principal axes of its parts.
+        btTransform principal;
+        btVector3 inertia;
+        compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+        if (!data.automaticCentre) principal.setOrigin(bt(data.centre));
+        const btTransform toBody = principal.inverse();
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            compound->updateChildTransform(i, toBody * compound->getChildTransform(i), false);
+        compound->recalculateLocalAabb();
+        btCollisionShape* shape = compound.get();
+        if (compound->getNumChildShapes() == 1 && isIdentity(compound->getChildTransform(0)))
+            shape = compound->getChildShape(0);
+        else
+            keep(std::move(compound));
+
+        auto& body = keepObject(std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(data.mass, nullptr, shape, inertia)));
+        body.setWorldTransform(data.pose * principal);
+        body.setDamping(1.0f - std::exp(-data.drag), 1.0f - std::exp(-data.angularDrag));
+        body.setSleepingThresholds(data.sleepThreshold, data.sleepThreshold);
+        // Bullet multiplies the frictions of a contact's two sides, where the engine averages
+        // its colliders': the square root gives the same for sides of one material.
+        body.setFriction(std::sqrt(data.boxes.front().friction));
+        body.setDeactivationTime(0.0f);
+        if (rest == Rest::Awake) body.setActivationState(DISABLE_DEACTIVATION);
+        if (shape->isConvex()) {
+            const btVector3 half = static_cast<btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            const float extent = 2.0f * half[half.minAxis()];
+            body.setCcdMotionThreshold(kCcdMotionShare * extent);
+            body.setCcdSweptSphereRadius(kCcdSphereShare * extent);
+        }
+        world_.addRigidBody(&body);
+        bodies_.push_back(&body);
+        for (const BoxData& box : data.boxes)
+            if (box.trigger) addTrigger(body, toBody * box.local, box.half);
+        if (!data.wheels.empty()) addWheels(body, data, toBody);
     }
-    void wheels(btRigidBody& chassis, const Part& part, glm::vec3 (*place)(int)) {
-        btRaycastVehicle::btVehicleTuning tuning;
-        // Bullet's stiffness and damping are per unit of chassis mass.
-        tuning.m_suspensionStiffness = kSpringMaxForce / kSpringLength / part.mass;
-        tuning.m_suspensionDamping = kDamper / part.mass;
-        tuning.m_suspensionCompression = kDamper / part.mass;
-        tuning.m_maxSuspensionForce = kSpringMaxForce;
-        tuning.m_maxSuspensionTravelCm = kSpringLength * 100.0f;
-        tuning.m_frictionSlip = 1.0f;
+
+    static bool isIdentity(const btTransform& t) {
+        return t.getOrigin().length() < 1e-5f && t.getRotation().angle(btQuaternion::getIdentity()) < 1e-6f;
+    }
+
+    void addTrigger(const btRigidBody& body, const btTransform& offset, const btVector3& half) {
+        auto& object = keepObject(std::make_unique<btCollisionObject>());
+        object.setCollisionShape(&keep(std::make_unique<btBoxShape>(half)));
+        object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        object.forceActivationState(DISABLE_DEACTIVATION);
+        object.setIgnoreCollisionCheck(&body, true);
+        object.setWorldTransform(body.getWorldTransform() * offset);
+        world_.addCollisionObject(&object);
+        triggers_.push_back({&object, &body, offset});
+    }
+
+    static void carryTriggers(btDynamicsWorld* world, btScalar) {
+        for (const CarriedTrigger& t : static_cast<BareRigs*>(world->getWorldUserInfo())->triggers_)
+            t.object->setWorldTransform(t.body->getWorldTransform() * t.offset);
+    }
+
+    void addWheels(btRigidBody& chassis, const BodyData& data, const btTransform& toBody) {
         raycasters_.push_back(std::make_unique<RaycasterPastChassis>(world_, chassis));
+        btRaycastVehicle::btVehicleTuning tuning;
         auto vehicle = std::make_unique<btRaycastVehicle>(tuning, &chassis, raycasters_.back().get());
         vehicle->setCoordinateSystem(0, 1, 2);
-        for (int i = 0; i < 4; ++i)
-            vehicle->addWheel(bt(place(i) - glm::vec3(0, part.centreHeight, 0)), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                              kSpringLength, kRadius, tuning, i < 2);
+        for (const WheelData& w : data.wheels) {
+            // Bullet's stiffness and damping are per unit of chassis mass.
+            tuning.m_suspensionStiffness = w.springMaxForce / w.springLength / data.mass;
+            tuning.m_suspensionDamping = w.damper / data.mass;
+            tuning.m_suspensionCompression = w.damper / data.mass;
+            tuning.m_maxSuspensionForce = w.springMaxForce;
+            tuning.m_maxSuspensionTravelCm = w.springLength * 100.0f;
+            tuning.m_frictionSlip = 1.0f;
+            vehicle->addWheel(toBody * w.place, btVector3(0, -1, 0), btVector3(-1, 0, 0), w.springLength, w.radius,
+                              tuning, false);
+        }
         world_.addAction(vehicle.get());
         vehicles_.push_back(std::move(vehicle));
     }
-    void addRig(float lane) {
-        btRigidBody& tractor = body({lane, kRideHeight, 0.0f}, kTractor);
-        wheels(tractor, kTractor, tractorWheel);
-        btRigidBody& trailer = body({lane, kRideHeight, kTrailerZ}, kTrailer);
-        wheels(trailer, kTrailer, trailerWheel);
-        auto hinge = std::make_unique<btHingeConstraint>(trailer, tractor, btVector3(0, 0, kHitchZ - kTrailerZ),
-                                                         btVector3(0, -kTractor.centreHeight, kHitchZ), btVector3(0, 1, 0),
-                                                         btVector3(0, 1, 0));
-        hinge->setParam(BT_CONSTRAINT_ERP, 0.7f);
-        hinge->setOverrideNumSolverIterations(30);
+
+    void addHinge(const HingeData& h) {
+        btRigidBody& a = *bodies_[static_cast<std::size_t>(h.body)];
+        btRigidBody& b = *bodies_[static_cast<std::size_t>(h.connected)];
+        const btTransform& ta = a.getWorldTransform();
+        const btTransform& tb = b.getWorldTransform();
+        auto hinge = std::make_unique<btHingeConstraint>(a, b, ta.invXform(h.worldAnchor), tb.invXform(h.worldAnchor),
+                                                         ta.getBasis().transpose() * h.worldAxis,
+                                                         tb.getBasis().transpose() * h.worldAxis);
+        hinge->setParam(BT_CONSTRAINT_ERP, kHingeErp);
+        hinge->setOverrideNumSolverIterations(kHingeSolverPasses);
         world_.addConstraint(hinge.get(), true);
         hinges_.push_back(std::move(hinge));
-        for (int i = 0; i < 20; ++i) cargo_.push_back(&body(glm::vec3(lane, kRideHeight, kTrailerZ) + cargoPlace(i), kCargo));
     }
 
-    std::vector<const btRigidBody*> cargo_;
+    float substep_;
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_{&configuration_};
     btDbvtBroadphase broadphase_;
@@ -248,10 +431,20 @@ private:
     btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
+    std::vector<btRigidBody*> bodies_;
+    std::vector<CarriedTrigger> triggers_;
     std::vector<std::unique_ptr<btVehicleRaycaster>> raycasters_;
     std::vector<std::unique_ptr<btRaycastVehicle>> vehicles_;
     std::vector<std::unique_ptr<btTypedConstraint>> hinges_;
 };
+
+// The two worlds hold the same rig when every body rests at about the same height.
+bool sameRest(const std::vector<float>& a, const std::vector<float>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i] - b[i]) > kSameHeight) return false;
+    return true;
+}
 
 template <class F>
 double secondsOf(F&& f) {
@@ -260,14 +453,20 @@ double secondsOf(F&& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Steps both worlds in turn; the iteration time is the engine's step, and the counters give
-// both in microseconds and their ratio.
-void BM_FixedStepAgainstBareBullet(benchmark::State& state) {
+// Settles both worlds (the asleep case until they sleep, at most a minute), then steps them in
+// turn; the iteration time is the engine's step, and the counters give both in microseconds,
+// their ratio and the share of bodies asleep.
+void stepAgainstBareBullet(benchmark::State& state, Rest rest) {
     const int rigs = static_cast<int>(state.range(0));
-    EngineRigs game(rigs);
-    BareRigs bare(rigs);
-    if (!game.loaded()) return state.SkipWithError("an engine rig lost its cargo while settling");
-    if (!bare.loaded()) return state.SkipWithError("a bare rig lost its cargo while settling");
+    EngineRigs game(rigs, rest);
+    BareRigs bare(game.data(), rest, game.physicsConfig());
+    const int settle = rest == Rest::Awake ? 50 : 3000;
+    for (int i = 0; i < settle; ++i) {
+        game.step();
+        bare.step();
+        if (rest == Rest::Asleep && game.asleep() == 1.0f && bare.asleep() == 1.0f) break;
+    }
+    if (!sameRest(game.heights(), bare.heights())) return state.SkipWithError("the worlds settled differently");
     double gameSeconds = 0.0;
     double bareSeconds = 0.0;
     for (auto _ : state) {
@@ -276,14 +475,20 @@ void BM_FixedStepAgainstBareBullet(benchmark::State& state) {
         gameSeconds += g;
         state.SetIterationTime(g);
     }
-    if (!game.loaded() || !bare.loaded()) return state.SkipWithError("a rig lost its cargo while measured");
+    if (!sameRest(game.heights(), bare.heights())) return state.SkipWithError("the worlds parted while measured");
     const auto steps = static_cast<double>(state.iterations());
     state.counters["rigs"] = rigs;
     state.counters["engine_us"] = gameSeconds / steps * 1e6;
     state.counters["bare_us"] = bareSeconds / steps * 1e6;
     state.counters["ratio"] = gameSeconds / bareSeconds;
+    state.counters["asleep"] = game.asleep();
+    state.counters["bare_asleep"] = bare.asleep();
 }
-BENCHMARK(BM_FixedStepAgainstBareBullet)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_AwakeRigAgainstBareBullet(benchmark::State& state) { stepAgainstBareBullet(state, Rest::Awake); }
+void BM_ParkedRigAgainstBareBullet(benchmark::State& state) { stepAgainstBareBullet(state, Rest::Asleep); }
+BENCHMARK(BM_AwakeRigAgainstBareBullet)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParkedRigAgainstBareBullet)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

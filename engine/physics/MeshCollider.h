@@ -11,8 +11,8 @@ namespace engine {
 // A collider made from a mesh given in the object's space: vertices, and triangles as
 // three vertex indices each. Convex, it is the convex hull of the vertices and can move
 // with any body (triangles are then not needed). Not convex, it is the triangle mesh
-// itself: level ground, static or on a kinematic body only. Keep each mesh to a sensible
-// size (tiles of a few hundred metres): ray casts lose accuracy on huge shapes.
+// itself: level ground of any size, static or on a kinematic body only. Keep a convex mesh
+// to a sensible size: Bullet's ray test against a convex hull loses accuracy on huge ones.
 class MeshCollider : public Collider {
 public:
     MeshCollider();

@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsAction.h"
 #include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/RayFilter.h"
+#include "engine/physics/RayTest.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
 
@@ -573,7 +574,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + unit * reach);
     RayFilter filter(from, to, options);
-    bullet_->world().rayTest(from, to, filter);
+    RayTest(from, to, filter).run(bullet_->world());
     if (!filter.hasHit() || !filter.hit()) return std::nullopt;
     RaycastHit hit;
     hit.point = toGlm(filter.m_hitPointWorld);
