@@ -30,6 +30,11 @@ constexpr float kBumpRecovery = 0.2f;
 constexpr float kSpringEnd = 1e-4f;
 // The spring should hold at least this many times the static load (see springMaxForce).
 constexpr float kSpringLoadFactor = 3.0f;
+// Share of its distance from where it came to rest a standing wheel takes back per substep.
+constexpr float kRestRecovery = 0.2f;
+// While its spring still moves faster than this (m/s) the wheel is settling: where it rests
+// follows it, or wheels anchored mid-bounce would pull against each other.
+constexpr float kSettledSpringSpeed = 0.1f;
 
 float inverseMassAlong(const btRigidBody& body, glm::vec3 point, glm::vec3 direction) {
     if (body.getInvMass() == 0.0f) return 0.0f;
@@ -199,6 +204,7 @@ void WheelController::Restart() {
     spin_ = 0.0f;
     forwardSlip_ = sideSlip_ = 0.0f;
     contact_ = Contact{};
+    resting_ = false;
     const engine::Rigidbody* body = body_.get();
     if (!body) return;
     const engine::Transform& base = body->transform();
@@ -263,6 +269,7 @@ void WheelController::beginSubstep(float seconds) {
     btRigidBody* body = rb ? rb->bulletBody() : nullptr;
     if (!body || !world_ || rb->isKinematic() || rb->IsSleeping()) {
         spin_ = 0.0f;
+        resting_ = false;
         return;
     }
     if (!springChecked_) warnOfWeakSpring();
@@ -280,6 +287,7 @@ void WheelController::beginSubstep(float seconds) {
     const auto hit = world_->raycast(top, -upAxis, ray);
     if (!hit) {
         grounded_ = false;
+        resting_ = false;
         currentLength_ = springLength_;
         forwardSlip_ = sideSlip_ = 0.0f;
         spinFreely(seconds);
@@ -293,6 +301,20 @@ void WheelController::beginSubstep(float seconds) {
     contact_.gainedSpin = toGlm(body->getInvInertiaTensorWorld() * body->getTotalTorque()) * seconds;
     const float load = suspend(*body, hit->normal, upAxis, hit->distance, seconds);
     prepareGrip(*body, hit->normal, forwardAxis, load, seconds);
+    returnToRest(seconds);
+}
+
+void WheelController::returnToRest(float seconds) {
+    if (!resting_ || contact_.ground) return;
+    const glm::vec3 drift = contact_.point - restPoint_;
+    contact_.returnForward = kRestRecovery * glm::dot(drift, contact_.forward) / seconds;
+    contact_.returnSide = kRestRecovery * glm::dot(drift, contact_.side) / seconds;
+}
+
+void WheelController::rememberRest() {
+    const bool standing = contact_.held && !contact_.ground && contact_.forwardMass > 0.0f;
+    if (standing && (!resting_ || std::fabs(contact_.springSpeed) > kSettledSpringSpeed)) restPoint_ = contact_.point;
+    resting_ = standing;
 }
 
 void WheelController::spinFreely(float seconds) {
@@ -304,6 +326,7 @@ float WheelController::suspend(btRigidBody& body, glm::vec3 normal, glm::vec3 up
                                float seconds) {
     const float compression = springLength_ - currentLength_;
     const float closing = -glm::dot(slipVelocity(body), upAxis);
+    contact_.springSpeed = closing;
     float load = std::max(0.0f, springMaxForce_ * compression / springLength_ + damper_ * closing);
     applyAtContact(body, normal * (load * seconds));
     // Past full compression the bump stop holds like a solid contact.
@@ -366,10 +389,11 @@ void WheelController::rollOrHold(btRigidBody& body) {
     Contact& c = contact_;
     const float forwardSpeed = glm::dot(slipVelocity(body), c.forward);
     // Held: brake and tyre together stop both the wheel and the contact point.
-    const float holdTyre = -forwardSpeed * c.forwardMass;
+    const float holdTyre = -(forwardSpeed + c.returnForward) * c.forwardMass;
     const float holdBrake = -spin_ * inertia_ + holdTyre * radius_;
     float tyre = c.forwardImpulse + holdTyre;
     float brake = c.brakeImpulse + holdBrake;
+    c.held = std::fabs(brake) <= c.brakeLimit && std::fabs(tyre) <= c.forwardLimit;
     if (std::fabs(brake) > c.brakeLimit) {
         // The brake slips: it gives what it can and the tyre rolls the wheel along the ground.
         brake = std::clamp(brake, -c.brakeLimit, c.brakeLimit);
@@ -391,7 +415,7 @@ void WheelController::rollOrHold(btRigidBody& body) {
 
 void WheelController::grip(btRigidBody& body) {
     Contact& c = contact_;
-    const float wanted = -glm::dot(slipVelocity(body), c.side) * c.sideMass;
+    const float wanted = -(glm::dot(slipVelocity(body), c.side) + c.returnSide) * c.sideMass;
     const float total = std::clamp(c.sideImpulse + wanted, -c.sideLimit, c.sideLimit);
     applyAtContact(body, c.side * (total - c.sideImpulse));
     c.sideImpulse = total;
@@ -402,6 +426,7 @@ void WheelController::keepWithinEllipse(btRigidBody& body) {
     if (c.ellipseForward <= 0.0f || c.ellipseSide <= 0.0f) return;
     const float used = std::hypot(c.forwardImpulse / c.ellipseForward, c.sideImpulse / c.ellipseSide);
     if (used <= 1.0f) return;
+    c.held = false;
     const float forward = c.forwardImpulse / used;
     const float side = c.sideImpulse / used;
     applyAtContact(body, c.forward * (forward - c.forwardImpulse) + c.side * (side - c.sideImpulse));
@@ -411,6 +436,7 @@ void WheelController::keepWithinEllipse(btRigidBody& body) {
 }
 
 void WheelController::endSubstep(float seconds) {
+    rememberRest();
     angle_ = std::fmod(angle_ + spin_ * seconds, glm::two_pi<float>());
 }
 
