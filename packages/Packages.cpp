@@ -9,6 +9,7 @@
 #include "packages/touchinput/OnScreenControlsOverlay.h"
 #include "packages/touchinput/PlatformInput.h"
 #include "packages/touchinput/TouchInputSystem.h"
+#include "packages/wheels/AirDrag.h"
 #include "packages/wheels/TrailerBrake.h"
 #include "packages/wheels/WheelController.h"
 
@@ -18,6 +19,7 @@ void registerPackageTypes(engine::TypeRegistry& types) {
     types.add<enginesound::EngineSound>("EngineSound");
     types.add<wheels::WheelController>("WheelController");
     types.add<wheels::TrailerBrake>("TrailerBrake");
+    types.add<wheels::AirDrag>("AirDrag");
     types.add<reflection::PlanarReflection>("PlanarReflection");
     types.add<camkit::FollowCamera>("FollowCamera");
 }

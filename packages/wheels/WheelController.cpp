@@ -64,6 +64,7 @@ void WheelController::describe(engine::TypeBuilder<WheelController>& b) {
     b.field("forwardGrip", &WheelController::forwardGrip_);
     b.field("sideGrip", &WheelController::sideGrip_);
     b.field("rollingResistance", &WheelController::rollingResistance_);
+    b.field("maxMotorPower", &WheelController::maxMotorPower_);
     b.field("visual", &WheelController::visual_);
     b.check([](const WheelController& w) { return w.fault(); });
     b.property<float>("motorTorque", &WheelController::motorTorque, &WheelController::motorTorque);
@@ -92,6 +93,7 @@ std::string WheelController::fault() const {
         if (!fault.empty()) return fault;
     if (damper_ < 0.0f) return fmt::format("damper: {} is below 0", damper_);
     if (rollingResistance_ < 0.0f) return fmt::format("rollingResistance: {} is below 0", rollingResistance_);
+    if (!(maxMotorPower_ >= 0.0f)) return fmt::format("maxMotorPower: {} is below 0", maxMotorPower_);
     return {};
 }
 
@@ -126,6 +128,11 @@ void WheelController::damper(float newtonSecondsPerMetre) {
 void WheelController::rimOffset(float metres) {
     if (!std::isfinite(metres)) return refuse("a rim offset that is not finite");
     rimOffset_ = metres;
+}
+
+void WheelController::maxMotorPower(float watts) {
+    if (!std::isfinite(watts) || watts < 0.0f) return refuse(fmt::format("a motor power of {}", watts));
+    maxMotorPower_ = watts;
 }
 
 void WheelController::visual(engine::Ref<engine::SceneObject> object) {
@@ -277,7 +284,7 @@ void WheelController::beginSubstep(float seconds) {
     glm::vec3 upAxis{0.0f};
     glm::vec3 forwardAxis{0.0f};
     frame(top, upAxis, forwardAxis);
-    spin_ += motorTorque_ / inertia_ * seconds;
+    spin_ += drivingTorque() / inertia_ * seconds;
 
     engine::RaycastOptions ray;
     ray.maxDistance = springLength_ + radius_;
@@ -315,6 +322,12 @@ void WheelController::rememberRest() {
     const bool standing = contact_.held && !contact_.ground && contact_.forwardMass > 0.0f;
     if (standing && (!resting_ || std::fabs(contact_.springSpeed) > kSettledSpringSpeed)) restPoint_ = contact_.point;
     resting_ = standing;
+}
+
+float WheelController::drivingTorque() const {
+    const float speed = std::fabs(spin_);
+    if (maxMotorPower_ <= 0.0f || speed * std::fabs(motorTorque_) <= maxMotorPower_) return motorTorque_;
+    return std::copysign(maxMotorPower_ / speed, motorTorque_);
 }
 
 void WheelController::spinFreely(float seconds) {

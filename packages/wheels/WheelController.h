@@ -56,6 +56,11 @@ public:
     engine::Ref<engine::SceneObject> visual() const { return visual_; }
     void visual(engine::Ref<engine::SceneObject> object);
 
+    // Most power the motor gives this wheel (watts), or 0 for no limit: above the speed where
+    // motorTorque would need more, the torque falls as the wheel spins faster, as an engine's
+    // through its gears does.
+    float maxMotorPower() const { return maxMotorPower_; }
+    void maxMotorPower(float watts);
     float motorTorque() const { return motorTorque_; }
     void motorTorque(float newtonMetres);
     // Not below 0.
@@ -142,6 +147,8 @@ private:
     void keepWithinEllipse(btRigidBody& body);
     // Off the ground the motor spins the wheel up and the brake slows it.
     void spinFreely(float seconds);
+    // The motor torque the wheel gets at its spin now, within maxMotorPower.
+    float drivingTorque() const;
     // A standing wheel on fixed ground is taken back to where it came to rest, so whatever
     // the passes leave over in a substep (a hinge's pull, a slope) cannot add up to a creep.
     void returnToRest(float seconds);
@@ -162,6 +169,7 @@ private:
     float forwardGrip_ = 1.0f;
     float sideGrip_ = 1.0f;
     float rollingResistance_ = 0.015f;
+    float maxMotorPower_ = 0.0f;
     engine::Ref<engine::SceneObject> visual_;
 
     float motorTorque_ = 0.0f;
