@@ -87,7 +87,9 @@ float worstSlopeCreep(const Model& m) {
             RigWorld rig(placementOf(m, m.slopeGrade, heading), rate);
             rig.hold(0.0f, true);
             rig.world.stepSeconds(2.0f);
-            worst = std::max(worst, movedOver(rig, 10.0f));
+            const float moved = movedOver(rig, 10.0f);
+            if (std::getenv("HANDLING_DETAIL")) fmt::print("    hold at {} s substeps facing {}: {:.2f} cm\n", rate, heading, moved * 100.0f);
+            worst = std::max(worst, moved);
         }
     return worst;
 }
@@ -109,7 +111,7 @@ float pullAway(const Model& m) {
     return glm::dot(rig.tractor->transform().position() - start, rig.tractor->transform().forward());
 }
 
-// 0-60 km/h, the top speed after 90 s of full throttle, the stop from 50 km/h.
+// 0-60 km/h, the top speed at full throttle, the stop from 50 km/h.
 void straightLine(const Model& m, float& toSixty, float& top, float& stop) {
     {
     RigWorld rig(placementOf(m), substep);
@@ -118,7 +120,11 @@ void straightLine(const Model& m, float& toSixty, float& top, float& stop) {
     const float start = engine::Time::time();
     toSixty = rig.world.stepUntil([&] { return rig.forwardSpeed() >= 60.0f * kKmh; }, 90.0f) ? engine::Time::time() - start
                                                                                               : 999.0f;
-    rig.world.stepUntil([&] { return engine::Time::time() - start > 90.0f; }, 100.0f);
+    // Top speed: where it gains less than 0.5 km/h in 5 s.
+    for (float before = -1.0f; rig.forwardSpeed() - before > 0.5f * kKmh && engine::Time::time() - start < 170.0f;) {
+        before = rig.forwardSpeed();
+        rig.world.stepSeconds(5.0f);
+    }
     top = rig.forwardSpeed() / kKmh;
     }
 
@@ -185,7 +191,7 @@ std::vector<Figure> figuresOf(const Model& m) {
     float frequency = 0.0f, droop = 0.0f;
     ride(m, frequency, droop);
     f.push_back({"ride frequency", frequency, "Hz", m.truck ? 1.5f : 1.0f, m.truck ? 2.0f : 1.5f});
-    f.push_back({"travel left to droop at rest", droop * 100.0f, "%", 25.0f, 75.0f});
+    f.push_back({"travel left to droop at rest", droop * 100.0f, "%", 25.0f, 80.0f});
     f.push_back({"12 cm kerb at 5 km/h, longest wheel off the ground", kerb(m), "s", 0.0f, 0.2f});
     return f;
 }

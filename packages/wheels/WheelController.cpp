@@ -31,10 +31,12 @@ constexpr float kSpringEnd = 1e-4f;
 // The spring should hold at least this many times the static load (see springMaxForce).
 constexpr float kSpringLoadFactor = 3.0f;
 // Share of its distance from where it came to rest a standing wheel takes back per substep.
-constexpr float kRestRecovery = 0.2f;
+constexpr float kRestRecovery = 1.0f;
 // While its spring still moves faster than this (m/s) the wheel is settling: where it rests
 // follows it, or wheels anchored mid-bounce would pull against each other.
 constexpr float kSettledSpringSpeed = 0.1f;
+// A resting wheel that slips slower than this (m/s) still counts as resting.
+constexpr float kStandingSpeed = 0.1f;
 
 float inverseMassAlong(const btRigidBody& body, glm::vec3 point, glm::vec3 direction) {
     if (body.getInvMass() == 0.0f) return 0.0f;
@@ -319,7 +321,15 @@ void WheelController::returnToRest(float seconds) {
 }
 
 void WheelController::rememberRest() {
-    const bool standing = contact_.held && !contact_.ground && contact_.forwardMass > 0.0f;
+    const engine::Rigidbody* rb = body_.get();
+    const btRigidBody* body = rb ? rb->bulletBody() : nullptr;
+    if (!body || !grounded_ || contact_.ground || contact_.forwardMass <= 0.0f) {
+        resting_ = false;
+        return;
+    }
+    // A wheel that held, or one at rest already that a pass let slip a little and no motor drives.
+    const bool standing = contact_.held || (resting_ && motorTorque_ == 0.0f &&
+                                            glm::length(slipVelocity(*body)) < kStandingSpeed);
     if (standing && (!resting_ || std::fabs(contact_.springSpeed) > kSettledSpringSpeed)) restPoint_ = contact_.point;
     resting_ = standing;
 }
@@ -341,7 +351,6 @@ float WheelController::suspend(btRigidBody& body, glm::vec3 normal, glm::vec3 up
     const float closing = -glm::dot(slipVelocity(body), upAxis);
     contact_.springSpeed = closing;
     float load = std::max(0.0f, springMaxForce_ * compression / springLength_ + damper_ * closing);
-    applyAtContact(body, normal * (load * seconds));
     // Past full compression the bump stop holds like a solid contact.
     const float overshoot = radius_ - hitDistance;
     if (overshoot > 0.0f) {
@@ -349,10 +358,11 @@ float WheelController::suspend(btRigidBody& body, glm::vec3 normal, glm::vec3 up
             1.0f / (inverseMassAlong(body, contact_.point, normal) +
                     (contact_.ground ? inverseMassAlong(*contact_.ground, contact_.point, normal) : 0.0f));
         const float wanted = kBumpRecovery * overshoot / seconds - glm::dot(slipVelocity(body), normal);
-        const float stop = std::max(0.0f, wanted) * massAlong;
-        applyAtContact(body, normal * stop);
-        load += stop / seconds;
+        load = std::max(load, wanted * massAlong / seconds);
     }
+    // Given in the first pass, once every wheel has read the body's motion: a wheel that
+    // pushed first would change what the others' dampers see, and one side would lead.
+    contact_.lift = normal * (load * seconds);
     return load;
 }
 
@@ -392,7 +402,12 @@ void WheelController::prepareGrip(btRigidBody& body, glm::vec3 normal, glm::vec3
 void WheelController::solveSubstep(float) {
     engine::Rigidbody* rb = body_.get();
     btRigidBody* body = rb ? rb->bulletBody() : nullptr;
-    if (!body || contact_.forwardMass <= 0.0f) return;
+    if (!body) return;
+    if (contact_.lift != glm::vec3(0.0f)) {
+        applyAtContact(*body, contact_.lift);
+        contact_.lift = glm::vec3(0.0f);
+    }
+    if (contact_.forwardMass <= 0.0f) return;
     rollOrHold(*body);
     grip(*body);
     keepWithinEllipse(*body);
@@ -407,18 +422,26 @@ void WheelController::rollOrHold(btRigidBody& body) {
     float tyre = c.forwardImpulse + holdTyre;
     float brake = c.brakeImpulse + holdBrake;
     c.held = std::fabs(brake) <= c.brakeLimit && std::fabs(tyre) <= c.forwardLimit;
-    if (std::fabs(brake) > c.brakeLimit) {
+    const bool skids = std::fabs(tyre) > c.forwardLimit;
+    // What the brake must give to hold the wheel against all the tyre can give.
+    const float skidTyre = std::clamp(tyre, -c.forwardLimit, c.forwardLimit);
+    const float wheelHold = c.brakeImpulse - spin_ * inertia_ + (skidTyre - c.forwardImpulse) * radius_;
+    if (skids && std::fabs(wheelHold) <= c.brakeLimit) {
+        // The tyre skids and the brake holds the wheel: a locked wheel stays locked, it is not
+        // turned backwards by a brake stronger than the tyre's grip.
+        tyre = skidTyre;
+        brake = wheelHold;
+    } else if (std::fabs(brake) > c.brakeLimit) {
         // The brake slips: it gives what it can and the tyre rolls the wheel along the ground.
         brake = std::clamp(brake, -c.brakeLimit, c.brakeLimit);
         const float turning = spin_ + (brake - c.brakeImpulse) / inertia_;
         const float slip = turning * radius_ - forwardSpeed;
         tyre = c.forwardImpulse + slip / (radius_ * radius_ / inertia_ + 1.0f / c.forwardMass);
         tyre = std::clamp(tyre, -c.forwardLimit, c.forwardLimit);
-    } else if (std::fabs(tyre) > c.forwardLimit) {
+    } else if (skids) {
         // The tyre skids; the brake holds the wheel against what the tyre still gives.
-        tyre = std::clamp(tyre, -c.forwardLimit, c.forwardLimit);
-        brake = std::clamp(c.brakeImpulse - spin_ * inertia_ + (tyre - c.forwardImpulse) * radius_, -c.brakeLimit,
-                           c.brakeLimit);
+        tyre = skidTyre;
+        brake = std::clamp(wheelHold, -c.brakeLimit, c.brakeLimit);
     }
     applyAtContact(body, c.forward * (tyre - c.forwardImpulse));
     spin_ += (brake - c.brakeImpulse - (tyre - c.forwardImpulse) * radius_) / inertia_;

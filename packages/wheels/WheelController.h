@@ -124,6 +124,7 @@ private:
         // The brake and the tyre held in the last pass: the wheel stands.
         bool held = false;
         float springSpeed = 0.0f; // compression speed, m/s
+        glm::vec3 lift{0.0f};     // the suspension's impulse, given in the first pass
         // Velocity the body gains in this substep from gravity and forces.
         glm::vec3 gainedVelocity{0.0f};
         glm::vec3 gainedSpin{0.0f};

@@ -16,7 +16,7 @@
 
 namespace game::testing {
 
-// A model of content/templates/CARS on a plane of 100 m ground tiles, 700 m wide and 3.3 km
+// A model of content/templates/CARS on a plane of 100 m ground tiles, 700 m wide and 8 km
 // long ahead, rising ahead at grade (0.12 is 12 %); the model turned by heading degrees about
 // the plane's up (0: facing up the slope, 180: down, 90: across). With trailer, Trailer_01 and
 // its cargo stand behind it, hinged to the fifth wheel, or, not coupled, beside it with the
@@ -35,7 +35,7 @@ inline glm::quat groundTilt(float grade) { return glm::angleAxis(-std::atan(grad
 inline std::string rigScene(const RigPlacement& p) {
     std::string objects;
     for (int i = -3; i <= 3; ++i)
-        for (int j = -3; j <= 30; ++j)
+        for (int j = -3; j <= 80; ++j)
             objects += fmt::format(R"({}{{"name": "Tile{}_{}", "transform": {{"position": [{}, -0.5, {}]}},
                 "components": [{{"type": "BoxCollider", "fields": {{"size": [100, 1, 100]}}}}]}})",
                                    objects.empty() ? "" : ",", i + 3, j + 3, 100 * i, 100 * j);
