@@ -141,7 +141,7 @@ void straightLine(const Model& m, float& toSixty, float& top, float& stop) {
 std::vector<wheels::WheelController*> wheelsOf(const RigWorld& rig) { return wheels::wheelsOf(*rig.tractorBody); }
 
 // The ride frequency from the springs' deflection at rest (a linear spring: ω² = g / δ) and
-// the share of travel left to droop.
+// the share of travel the wheels can still droop.
 void ride(const Model& m, float& frequency, float& droop) {
     RigWorld rig(placementOf(m), substep);
     rig.world.stepSeconds(4.0f);
@@ -149,7 +149,8 @@ void ride(const Model& m, float& frequency, float& droop) {
     const auto wheels = wheelsOf(rig);
     for (const wheels::WheelController* w : wheels) {
         deflection += w->springLength() - w->springCurrentLength();
-        share += w->springCurrentLength() / w->springLength();
+        // A spring without preload droops as far as it is compressed at rest.
+        share += (w->springLength() - w->springCurrentLength()) / w->springLength();
     }
     deflection /= static_cast<float>(wheels.size());
     droop = share / static_cast<float>(wheels.size());
@@ -191,7 +192,7 @@ std::vector<Figure> figuresOf(const Model& m) {
     float frequency = 0.0f, droop = 0.0f;
     ride(m, frequency, droop);
     f.push_back({"ride frequency", frequency, "Hz", m.truck ? 1.5f : 1.0f, m.truck ? 2.0f : 1.5f});
-    f.push_back({"travel left to droop at rest", droop * 100.0f, "%", 25.0f, 80.0f});
+    f.push_back({"share of travel the wheels can droop at rest", droop * 100.0f, "%", 20.0f, 60.0f});
     f.push_back({"12 cm kerb at 5 km/h, longest wheel off the ground", kerb(m), "s", 0.0f, 0.2f});
     return f;
 }
