@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldCase{"UpAt400Hz", {0.12f, 0.0f}, true, 0.0025f, 0.05f},
                       HoldCase{"DownAt100Hz", {0.12f, 180.0f}, true, 0.01f, 0.05f},
                       HoldCase{"DownAt400Hz", {0.12f, 180.0f}, true, 0.0025f, 0.05f},
+                      HoldCase{"AcrossAt100Hz", {0.12f, 90.0f}, true, 0.01f, 0.05f},
                       HoldCase{"AcrossAt200Hz", {0.12f, 90.0f}, true, 0.005f, 0.05f}),
     [](const ::testing::TestParamInfo<HoldCase>& p) { return std::string(p.param.name); });
 
