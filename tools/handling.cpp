@@ -103,6 +103,18 @@ float sleepTime(const Model& m) {
     return engine::Time::time() - start;
 }
 
+// Full lock one way and the other at a standstill, no throttle.
+float steerAtRest(const Model& m) {
+    RigWorld rig(placementOf(m), substep);
+    rig.world.stepSeconds(2.0f);
+    const glm::vec3 start = rig.tractor->transform().position();
+    for (float side : {1.0f, -1.0f, 0.0f}) {
+        rig.hold(0.0f, false, side);
+        rig.world.stepSeconds(2.0f);
+    }
+    return glm::length(rig.tractor->transform().position() - start);
+}
+
 float pullAway(const Model& m) {
     RigWorld rig(placementOf(m, m.slopeGrade), substep);
     rig.hold(0.0f, true);
@@ -218,6 +230,7 @@ std::vector<Figure> figuresOf(const Model& m) {
     f.push_back({fmt::format("slope hold, {:.0f} %, braked, 10 s, 100/200/400 Hz", m.slopeGrade * 100.0f), creep * 100.0f,
                  "cm", 0.0f, 5.0f});
     f.push_back({"asleep at rest within", sleepTime(m), "s", 0.0f, 5.0f});
+    f.push_back({"full lock both ways at a standstill moves it", steerAtRest(m) * 100.0f, "cm", 0.0f, 2.0f});
     f.push_back({fmt::format("pull-away, {:.0f} %, 10 s", m.slopeGrade * 100.0f), pullAway(m), "m", 5.0f, 1e9f});
     float toSixty = 0.0f, top = 0.0f, stop = 0.0f;
     straightLine(m, toSixty, top, stop);
