@@ -9,6 +9,8 @@
 #include "packages/touchinput/OnScreenControlsOverlay.h"
 #include "packages/touchinput/PlatformInput.h"
 #include "packages/touchinput/TouchInputSystem.h"
+#include "packages/wheels/AirDrag.h"
+#include "packages/wheels/TrailerBrake.h"
 #include "packages/wheels/WheelController.h"
 
 namespace packages {
@@ -16,6 +18,8 @@ namespace packages {
 void registerPackageTypes(engine::TypeRegistry& types) {
     types.add<enginesound::EngineSound>("EngineSound");
     types.add<wheels::WheelController>("WheelController");
+    types.add<wheels::TrailerBrake>("TrailerBrake");
+    types.add<wheels::AirDrag>("AirDrag");
     types.add<reflection::PlanarReflection>("PlanarReflection");
     types.add<camkit::FollowCamera>("FollowCamera");
 }

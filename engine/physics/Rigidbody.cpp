@@ -213,10 +213,14 @@ void Rigidbody::AddTorque(glm::vec3 torque) {
 }
 
 void Rigidbody::load(glm::vec3 force, glm::vec3 torque) {
+    // Nothing to push with: a body woken by zero every step would never sleep.
+    if (force == glm::vec3(0.0f) && torque == glm::vec3(0.0f)) return;
     state_.force += force;
     state_.torque += torque;
     state_.hasForces = true;
-    if (btRigidBody* body = bulletBody()) body->activate(true);
+    // Wakes a sleeping body, but leaves an awake one's count towards sleep as it is: a body
+    // that a force pushes without moving it is at rest, and may fall asleep.
+    if (btRigidBody* body = bulletBody(); body && !body->isActive()) body->activate(true);
 }
 
 bool Rigidbody::IsSleeping() const {

@@ -70,7 +70,9 @@ public:
     bool automaticCenterOfMass() const { return automaticCenterOfMass_; }
     glm::vec3 worldCenterOfMass() const;
 
-    // Forces act over the next physics step (newtons, world space); a torque in N*m.
+    // Forces act over the next physics step (newtons, world space); a torque in N*m. A force
+    // wakes a sleeping body, unless it is zero: then nothing happens. A body that forces push
+    // without moving it still falls asleep.
     void AddForce(glm::vec3 force);
     void AddForceAtPosition(glm::vec3 force, glm::vec3 worldPosition);
     void AddTorque(glm::vec3 torque);
@@ -147,7 +149,7 @@ private:
     std::string centerFault() const;
     // Rebuild before the next step or ray cast.
     void markDirty();
-    // Adds to the forces of the coming step and wakes the body.
+    // Adds to the forces of the coming step and wakes the body; zero does neither.
     void load(glm::vec3 force, glm::vec3 torque);
     // Body frame (centre of mass) of the given object pose.
     void bodyPose(glm::vec3 objectPosition, glm::quat objectRotation, glm::vec3& position, glm::quat& rotation) const;

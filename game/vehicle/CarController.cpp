@@ -157,7 +157,8 @@ void CarController::updateRpm() {
 
 void CarController::applyAntiRoll() {
     engine::Rigidbody* body = ComponentFaults::reach(*this, rb, "rb");
-    if (!body) return;
+    // A vehicle at rest keeps its lean; pushing it would only wake it.
+    if (!body || body->IsSleeping()) return;
     for (std::size_t k = 0; k + 1 < wheels.size(); k += 2) {
         wheels::WheelController* left = wheelAt(*this, k);
         wheels::WheelController* right = wheelAt(*this, k + 1);
@@ -166,6 +167,7 @@ void CarController::applyAntiRoll() {
             right->isFullyCompressed())
             continue;
         const float f = (left->springCurrentLength() - right->springCurrentLength()) * antiRollBarForce;
+        if (f == 0.0f) continue;
         if (left->isGrounded()) body->AddForceAtPosition(-f * left->up(), left->wheelPosition());
         if (right->isGrounded()) body->AddForceAtPosition(f * right->up(), right->wheelPosition());
     }

@@ -30,6 +30,13 @@ constexpr float kBumpRecovery = 0.2f;
 constexpr float kSpringEnd = 1e-4f;
 // The spring should hold at least this many times the static load (see springMaxForce).
 constexpr float kSpringLoadFactor = 3.0f;
+// Share of its distance from where it came to rest a standing wheel takes back per substep.
+constexpr float kRestRecovery = 1.0f;
+// While its spring still moves faster than this (m/s) the wheel is settling: where it rests
+// follows it, or wheels anchored mid-bounce would pull against each other.
+constexpr float kSettledSpringSpeed = 0.1f;
+// A resting wheel that slips slower than this (m/s) still counts as resting.
+constexpr float kStandingSpeed = 0.1f;
 
 float inverseMassAlong(const btRigidBody& body, glm::vec3 point, glm::vec3 direction) {
     if (body.getInvMass() == 0.0f) return 0.0f;
@@ -59,6 +66,7 @@ void WheelController::describe(engine::TypeBuilder<WheelController>& b) {
     b.field("forwardGrip", &WheelController::forwardGrip_);
     b.field("sideGrip", &WheelController::sideGrip_);
     b.field("rollingResistance", &WheelController::rollingResistance_);
+    b.field("maxMotorPower", &WheelController::maxMotorPower_);
     b.field("visual", &WheelController::visual_);
     b.check([](const WheelController& w) { return w.fault(); });
     b.property<float>("motorTorque", &WheelController::motorTorque, &WheelController::motorTorque);
@@ -87,6 +95,7 @@ std::string WheelController::fault() const {
         if (!fault.empty()) return fault;
     if (damper_ < 0.0f) return fmt::format("damper: {} is below 0", damper_);
     if (rollingResistance_ < 0.0f) return fmt::format("rollingResistance: {} is below 0", rollingResistance_);
+    if (!(maxMotorPower_ >= 0.0f)) return fmt::format("maxMotorPower: {} is below 0", maxMotorPower_);
     return {};
 }
 
@@ -121,6 +130,11 @@ void WheelController::damper(float newtonSecondsPerMetre) {
 void WheelController::rimOffset(float metres) {
     if (!std::isfinite(metres)) return refuse("a rim offset that is not finite");
     rimOffset_ = metres;
+}
+
+void WheelController::maxMotorPower(float watts) {
+    if (!std::isfinite(watts) || watts < 0.0f) return refuse(fmt::format("a motor power of {}", watts));
+    maxMotorPower_ = watts;
 }
 
 void WheelController::visual(engine::Ref<engine::SceneObject> object) {
@@ -199,6 +213,7 @@ void WheelController::Restart() {
     spin_ = 0.0f;
     forwardSlip_ = sideSlip_ = 0.0f;
     contact_ = Contact{};
+    resting_ = false;
     const engine::Rigidbody* body = body_.get();
     if (!body) return;
     const engine::Transform& base = body->transform();
@@ -269,6 +284,7 @@ void WheelController::beginSubstep(float seconds) {
     btRigidBody* body = rb ? rb->bulletBody() : nullptr;
     if (!body || !world_ || rb->isKinematic() || rb->IsSleeping()) {
         spin_ = 0.0f;
+        resting_ = false;
         return;
     }
     if (!springChecked_) warnOfWeakSpring();
@@ -276,7 +292,7 @@ void WheelController::beginSubstep(float seconds) {
     glm::vec3 upAxis{0.0f};
     glm::vec3 forwardAxis{0.0f};
     frame(top, upAxis, forwardAxis);
-    spin_ += motorTorque_ / inertia_ * seconds;
+    spin_ += drivingTorque() / inertia_ * seconds;
 
     engine::RaycastOptions ray;
     ray.maxDistance = springLength_ + radius_;
@@ -286,6 +302,7 @@ void WheelController::beginSubstep(float seconds) {
     const auto hit = world_->raycast(top, -upAxis, ray);
     if (!hit) {
         grounded_ = false;
+        resting_ = false;
         currentLength_ = springLength_;
         forwardSlip_ = sideSlip_ = 0.0f;
         spinFreely(seconds);
@@ -299,6 +316,34 @@ void WheelController::beginSubstep(float seconds) {
     contact_.gainedSpin = toGlm(body->getInvInertiaTensorWorld() * body->getTotalTorque()) * seconds;
     const float load = suspend(*body, hit->normal, upAxis, hit->distance, seconds);
     prepareGrip(*body, hit->normal, forwardAxis, load, seconds);
+    returnToRest(seconds);
+}
+
+void WheelController::returnToRest(float seconds) {
+    if (!resting_ || contact_.ground) return;
+    const glm::vec3 drift = contact_.point - restPoint_;
+    contact_.returnForward = kRestRecovery * glm::dot(drift, contact_.forward) / seconds;
+    contact_.returnSide = kRestRecovery * glm::dot(drift, contact_.side) / seconds;
+}
+
+void WheelController::rememberRest() {
+    const engine::Rigidbody* rb = body_.get();
+    const btRigidBody* body = rb ? rb->bulletBody() : nullptr;
+    if (!body || !grounded_ || contact_.ground || contact_.forwardMass <= 0.0f) {
+        resting_ = false;
+        return;
+    }
+    // A wheel that held, or one at rest already that a pass let slip a little and no motor drives.
+    const bool standing = contact_.held || (resting_ && motorTorque_ == 0.0f &&
+                                            glm::length(slipVelocity(*body)) < kStandingSpeed);
+    if (standing && (!resting_ || std::fabs(contact_.springSpeed) > kSettledSpringSpeed)) restPoint_ = contact_.point;
+    resting_ = standing;
+}
+
+float WheelController::drivingTorque() const {
+    const float speed = std::fabs(spin_);
+    if (maxMotorPower_ <= 0.0f || speed * std::fabs(motorTorque_) <= maxMotorPower_) return motorTorque_;
+    return std::copysign(maxMotorPower_ / speed, motorTorque_);
 }
 
 void WheelController::spinFreely(float seconds) {
@@ -310,8 +355,8 @@ float WheelController::suspend(btRigidBody& body, glm::vec3 normal, glm::vec3 up
                                float seconds) {
     const float compression = springLength_ - currentLength_;
     const float closing = -glm::dot(slipVelocity(body), upAxis);
+    contact_.springSpeed = closing;
     float load = std::max(0.0f, springMaxForce_ * compression / springLength_ + damper_ * closing);
-    applyAtContact(body, normal * (load * seconds));
     // Past full compression the bump stop holds like a solid contact.
     const float overshoot = radius_ - hitDistance;
     if (overshoot > 0.0f) {
@@ -319,10 +364,11 @@ float WheelController::suspend(btRigidBody& body, glm::vec3 normal, glm::vec3 up
             1.0f / (inverseMassAlong(body, contact_.point, normal) +
                     (contact_.ground ? inverseMassAlong(*contact_.ground, contact_.point, normal) : 0.0f));
         const float wanted = kBumpRecovery * overshoot / seconds - glm::dot(slipVelocity(body), normal);
-        const float stop = std::max(0.0f, wanted) * massAlong;
-        applyAtContact(body, normal * stop);
-        load += stop / seconds;
+        load = std::max(load, wanted * massAlong / seconds);
     }
+    // Given in the first pass, once every wheel has read the body's motion: a wheel that
+    // pushed first would change what the others' dampers see, and one side would lead.
+    contact_.lift = normal * (load * seconds);
     return load;
 }
 
@@ -362,7 +408,12 @@ void WheelController::prepareGrip(btRigidBody& body, glm::vec3 normal, glm::vec3
 void WheelController::solveSubstep(float) {
     engine::Rigidbody* rb = body_.get();
     btRigidBody* body = rb ? rb->bulletBody() : nullptr;
-    if (!body || contact_.forwardMass <= 0.0f) return;
+    if (!body) return;
+    if (contact_.lift != glm::vec3(0.0f)) {
+        applyAtContact(*body, contact_.lift);
+        contact_.lift = glm::vec3(0.0f);
+    }
+    if (contact_.forwardMass <= 0.0f) return;
     rollOrHold(*body);
     grip(*body);
     keepWithinEllipse(*body);
@@ -372,22 +423,31 @@ void WheelController::rollOrHold(btRigidBody& body) {
     Contact& c = contact_;
     const float forwardSpeed = glm::dot(slipVelocity(body), c.forward);
     // Held: brake and tyre together stop both the wheel and the contact point.
-    const float holdTyre = -forwardSpeed * c.forwardMass;
+    const float holdTyre = -(forwardSpeed + c.returnForward) * c.forwardMass;
     const float holdBrake = -spin_ * inertia_ + holdTyre * radius_;
     float tyre = c.forwardImpulse + holdTyre;
     float brake = c.brakeImpulse + holdBrake;
-    if (std::fabs(brake) > c.brakeLimit) {
+    c.held = std::fabs(brake) <= c.brakeLimit && std::fabs(tyre) <= c.forwardLimit;
+    const bool skids = std::fabs(tyre) > c.forwardLimit;
+    // What the brake must give to hold the wheel against all the tyre can give.
+    const float skidTyre = std::clamp(tyre, -c.forwardLimit, c.forwardLimit);
+    const float wheelHold = c.brakeImpulse - spin_ * inertia_ + (skidTyre - c.forwardImpulse) * radius_;
+    if (skids && std::fabs(wheelHold) <= c.brakeLimit) {
+        // The tyre skids and the brake holds the wheel: a locked wheel stays locked, it is not
+        // turned backwards by a brake stronger than the tyre's grip.
+        tyre = skidTyre;
+        brake = wheelHold;
+    } else if (std::fabs(brake) > c.brakeLimit) {
         // The brake slips: it gives what it can and the tyre rolls the wheel along the ground.
         brake = std::clamp(brake, -c.brakeLimit, c.brakeLimit);
         const float turning = spin_ + (brake - c.brakeImpulse) / inertia_;
         const float slip = turning * radius_ - forwardSpeed;
         tyre = c.forwardImpulse + slip / (radius_ * radius_ / inertia_ + 1.0f / c.forwardMass);
         tyre = std::clamp(tyre, -c.forwardLimit, c.forwardLimit);
-    } else if (std::fabs(tyre) > c.forwardLimit) {
+    } else if (skids) {
         // The tyre skids; the brake holds the wheel against what the tyre still gives.
-        tyre = std::clamp(tyre, -c.forwardLimit, c.forwardLimit);
-        brake = std::clamp(c.brakeImpulse - spin_ * inertia_ + (tyre - c.forwardImpulse) * radius_, -c.brakeLimit,
-                           c.brakeLimit);
+        tyre = skidTyre;
+        brake = std::clamp(wheelHold, -c.brakeLimit, c.brakeLimit);
     }
     applyAtContact(body, c.forward * (tyre - c.forwardImpulse));
     spin_ += (brake - c.brakeImpulse - (tyre - c.forwardImpulse) * radius_) / inertia_;
@@ -397,7 +457,7 @@ void WheelController::rollOrHold(btRigidBody& body) {
 
 void WheelController::grip(btRigidBody& body) {
     Contact& c = contact_;
-    const float wanted = -glm::dot(slipVelocity(body), c.side) * c.sideMass;
+    const float wanted = -(glm::dot(slipVelocity(body), c.side) + c.returnSide) * c.sideMass;
     const float total = std::clamp(c.sideImpulse + wanted, -c.sideLimit, c.sideLimit);
     applyAtContact(body, c.side * (total - c.sideImpulse));
     c.sideImpulse = total;
@@ -408,6 +468,7 @@ void WheelController::keepWithinEllipse(btRigidBody& body) {
     if (c.ellipseForward <= 0.0f || c.ellipseSide <= 0.0f) return;
     const float used = std::hypot(c.forwardImpulse / c.ellipseForward, c.sideImpulse / c.ellipseSide);
     if (used <= 1.0f) return;
+    c.held = false;
     const float forward = c.forwardImpulse / used;
     const float side = c.sideImpulse / used;
     applyAtContact(body, c.forward * (forward - c.forwardImpulse) + c.side * (side - c.sideImpulse));
@@ -417,6 +478,7 @@ void WheelController::keepWithinEllipse(btRigidBody& body) {
 }
 
 void WheelController::endSubstep(float seconds) {
+    rememberRest();
     angle_ = std::fmod(angle_ + spin_ * seconds, glm::two_pi<float>());
 }
 

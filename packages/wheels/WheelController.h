@@ -27,7 +27,9 @@ namespace wheels {
 // springMaxForce at full compression and a damper, and turns motor and brake torque and the
 // tyre's grip into forces at the contact patch: the tyre grips through a little slip (a
 // linear-then-saturating curve of slip ratio and slip angle, within a friction ellipse) and
-// holds statically below walking pace, so a braked vehicle stays parked on a slope. Brake
+// holds statically below walking pace, so a braked vehicle stays parked on a slope. A wheel
+// that stands on fixed ground is held to the spot where it came to rest, so a parked vehicle
+// (and whatever is hinged to it) does not creep, at any substep rate. Brake
 // torque is a torque, so braking is the same at any substep rate. Units: metres, kilograms,
 // newtons, newton-metres, degrees for the steering angle (positive turns right).
 class WheelController : public engine::Component, public engine::PhysicsAction {
@@ -54,6 +56,11 @@ public:
     engine::Ref<engine::SceneObject> visual() const { return visual_; }
     void visual(engine::Ref<engine::SceneObject> object);
 
+    // Most power the motor gives this wheel (watts), or 0 for no limit: above the speed where
+    // motorTorque would need more, the torque falls as the wheel spins faster, as an engine's
+    // through its gears does.
+    float maxMotorPower() const { return maxMotorPower_; }
+    void maxMotorPower(float watts);
     float motorTorque() const { return motorTorque_; }
     void motorTorque(float newtonMetres);
     // Not below 0.
@@ -111,6 +118,13 @@ private:
         float forwardImpulse = 0.0f; // impulses given so far in this substep
         float sideImpulse = 0.0f;
         float brakeImpulse = 0.0f;
+        // Speeds that take a held wheel back towards where it came to rest, along and across.
+        float returnForward = 0.0f;
+        float returnSide = 0.0f;
+        // The brake and the tyre held in the last pass: the wheel stands.
+        bool held = false;
+        float springSpeed = 0.0f; // compression speed, m/s
+        glm::vec3 lift{0.0f};     // the suspension's impulse, given in the first pass
         // Velocity the body gains in this substep from gravity and forces.
         glm::vec3 gainedVelocity{0.0f};
         glm::vec3 gainedSpin{0.0f};
@@ -136,6 +150,12 @@ private:
     void keepWithinEllipse(btRigidBody& body);
     // Off the ground the motor spins the wheel up and the brake slows it.
     void spinFreely(float seconds);
+    // The motor torque the wheel gets at its spin now, within maxMotorPower.
+    float drivingTorque() const;
+    // A standing wheel on fixed ground is taken back to where it came to rest, so whatever
+    // the passes leave over in a substep (a hinge's pull, a slope) cannot add up to a creep.
+    void returnToRest(float seconds);
+    void rememberRest();
     // The visual's rotation relative to the body, as it was set up.
     void rememberVisualRest();
     // The number of wheels on the same body, for the static load of one.
@@ -152,6 +172,7 @@ private:
     float forwardGrip_ = 1.0f;
     float sideGrip_ = 1.0f;
     float rollingResistance_ = 0.015f;
+    float maxMotorPower_ = 0.0f;
     engine::Ref<engine::SceneObject> visual_;
 
     float motorTorque_ = 0.0f;
@@ -172,6 +193,8 @@ private:
     float forwardSlip_ = 0.0f;
     float sideSlip_ = 0.0f;
     Contact contact_;
+    bool resting_ = false;
+    glm::vec3 restPoint_{0.0f}; // where the standing wheel's contact came to rest, world space
 };
 
 } // namespace wheels

@@ -92,9 +92,9 @@ TEST_P(VehicleModelsTest, FullThrottleReachesItsTopSpeedAndTheBrakesStopIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, VehicleModelsTest,
-                         ::testing::Values(Model{"Van_01", 30.0f, 40.0f}, Model{"Pickup_01", 27.0f, 37.0f},
-                                           Model{"Offroader_01", 24.0f, 33.0f}, Model{"BoxTruck_01", 20.0f, 29.0f},
-                                           Model{"Tractor_01", 20.0f, 28.0f}),
+                         ::testing::Values(Model{"Van_01", 37.0f, 45.0f}, Model{"Pickup_01", 36.0f, 45.0f},
+                                           Model{"Offroader_01", 33.0f, 42.0f}, Model{"BoxTruck_01", 24.0f, 30.0f},
+                                           Model{"Tractor_01", 26.0f, 31.0f}),
                          [](const ::testing::TestParamInfo<Model>& param) { return std::string(param.param.name); });
 
 } // namespace

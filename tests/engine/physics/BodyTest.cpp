@@ -154,6 +154,27 @@ TEST_F(BodyTest, SleepAndWakeUp) {
     EXPECT_GT(body(crate).velocity().x, 0.0f);
 }
 
+// Code that pushes a body every step: with nothing (zero), or with a push the ground holds
+// (down into it, sideways below what friction gives). Either way the body at rest sleeps.
+class PushedAtRestTest : public PhysicsTest, public ::testing::WithParamInterface<glm::vec3> {};
+
+TEST_P(PushedAtRestTest, FallsAsleepAllTheSame) {
+    ground();
+    SceneObject& crate = box("Crate", {0.0f, 0.5f, 0.0f});
+    EXPECT_TRUE(world.stepUntil(
+        [&] {
+            if (body(crate).IsSleeping()) return true;
+            body(crate).AddForce(GetParam());
+            return false;
+        },
+        4.0f));
+    body(crate).AddForce(GetParam());
+    EXPECT_EQ(body(crate).IsSleeping(), GetParam() == glm::vec3(0.0f)) << "a push wakes it, zero does not";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pushes, PushedAtRestTest,
+                         ::testing::Values(glm::vec3(0.0f), glm::vec3(0.0f, -50.0f, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
+
 TEST_F(BodyTest, ForcesAndTorquesActOverOneStep) {
     SceneObject& crate = box("Crate", {0.0f, 0.0f, 0.0f}, glm::vec3(1.0f), 2.0f);
     body(crate).useGravity(false);

@@ -245,3 +245,25 @@ TEST(DrivingRepeatTest, TheSameDriveEndsInTheSamePlaceEveryRun) {
 }
 
 } // namespace
+
+namespace {
+
+// Hard braking at speed lifts load off the rear wheels: a brake stronger than what their tyres
+// give locks them, and a locked wheel stays locked, never spun backwards by its brake.
+TEST_F(DrivingTest, AWheelLockedByItsBrakeNeverTurnsBackwards) {
+    flatGround();
+    const Vehicle van = vehicle({0.0f, 1.0f, 0.0f});
+    stepSeconds(1.0f);
+    van.body->velocity({0.0f, 0.0f, 20.0f});
+    stepSeconds(1.0f);
+    van.brake(20000.0f);
+    float slowest = 0.0f;
+    for (int step = 0; step < 500 && van.forwardSpeed() > 0.5f; ++step) {
+        world.step();
+        for (const WheelController* w : van.wheels) slowest = std::min(slowest, w->rpm());
+    }
+    EXPECT_GT(slowest, -10.0f) << "rpm";
+    EXPECT_LT(van.forwardSpeed(), 0.5f);
+}
+
+} // namespace
