@@ -68,6 +68,7 @@ void WheelController::describe(engine::TypeBuilder<WheelController>& b) {
     b.field("rollingResistance", &WheelController::rollingResistance_);
     b.field("maxMotorPower", &WheelController::maxMotorPower_);
     b.field("visual", &WheelController::visual_);
+    b.field("tandem", &WheelController::tandem_);
     b.check([](const WheelController& w) { return w.fault(); });
     b.property<float>("motorTorque", &WheelController::motorTorque, &WheelController::motorTorque);
     b.property<float>("brakeTorque", &WheelController::brakeTorque, &WheelController::brakeTorque);
@@ -194,7 +195,7 @@ glm::vec3 WheelController::wheelPosition() const {
     glm::vec3 upAxis{0.0f};
     glm::vec3 forwardAxis{0.0f};
     frame(top, upAxis, forwardAxis);
-    return top - upAxis * currentLength_;
+    return top - upAxis * hubLength_;
 }
 
 glm::vec3 WheelController::up() const {
@@ -209,7 +210,8 @@ void WheelController::Recompute() { inertia_ = 0.5f * mass_ * radius_ * radius_;
 void WheelController::Restart() {
     body_ = sceneObject().getComponentInParent<engine::Rigidbody>();
     grounded_ = false;
-    currentLength_ = springLength_;
+    currentLength_ = hubLength_ = springLength_;
+    ownCompression_ = 0.0f;
     spin_ = 0.0f;
     forwardSlip_ = sideSlip_ = 0.0f;
     contact_ = Contact{};
@@ -223,6 +225,11 @@ void WheelController::Restart() {
     rememberVisualRest();
     // Checked at the first substep, once the vehicle's other wheels are in place too.
     springChecked_ = false;
+}
+
+const WheelController* WheelController::beamPartner() const {
+    const WheelController* partner = tandem_.get();
+    return partner && partner != this && partner->grounded_ && partner->body_.get() == body_.get() ? partner : nullptr;
 }
 
 int WheelController::wheelsOnBody() const {
@@ -295,21 +302,26 @@ void WheelController::beginSubstep(float seconds) {
     spin_ += drivingTorque() / inertia_ * seconds;
 
     engine::RaycastOptions ray;
-    ray.maxDistance = springLength_ + radius_;
+    ray.maxDistance = springLength_ + beamSwing() + radius_;
     ray.ignoreBody = rb;
     // A wheel stands on whatever its body collides with.
     ray.layerMask = world_->config().collisionMask(rb->sceneObject().layer());
     const auto hit = world_->raycast(top, -upAxis, ray);
-    if (!hit) {
+    ownCompression_ = hit ? springLength_ + radius_ - hit->distance : -beamSwing();
+    // The partner's figure is of this substep or, when it comes later, of the last one.
+    const WheelController* partner = beamPartner();
+    const float compression = partner ? 0.5f * (ownCompression_ + partner->ownCompression_) : ownCompression_;
+    if (!hit || compression < 0.0f) {
         grounded_ = false;
         resting_ = false;
-        currentLength_ = springLength_;
+        currentLength_ = hubLength_ = springLength_;
         forwardSlip_ = sideSlip_ = 0.0f;
         spinFreely(seconds);
         return;
     }
     grounded_ = true;
-    currentLength_ = std::clamp(hit->distance - radius_, 0.0f, springLength_);
+    currentLength_ = std::clamp(springLength_ - compression, 0.0f, springLength_);
+    hubLength_ = std::clamp(hit->distance - radius_, 0.0f, springLength_ + beamSwing());
     contact_.point = hit->point;
     if (engine::Rigidbody* under = hit->rigidbody) contact_.ground = under->bulletBody();
     contact_.gainedVelocity = toGlm(body->getTotalForce()) * (body->getInvMass() * seconds);

@@ -55,6 +55,14 @@ public:
     // The object placed at the wheel and turned with it (steering and rolling); may be empty.
     engine::Ref<engine::SceneObject> visual() const { return visual_; }
     void visual(engine::Ref<engine::SceneObject> object);
+    // The wheel on the same side of the other axle of a tandem bogie, or empty. The two sit on
+    // a walking beam: while both are on the ground their springs push with the mean of their
+    // compressions (each wheel's damper still works on its own motion), and either may hang up
+    // to a spring length below its own full extension while the other holds the beam up, so a
+    // tandem follows a kerb without lifting a wheel. Name each wheel of the pair as the other's
+    // tandem.
+    engine::Ref<WheelController> tandem() const { return tandem_; }
+    void tandem(engine::Ref<WheelController> wheel) { tandem_ = wheel; }
 
     // Most power the motor gives this wheel (watts), or 0 for no limit: above the speed where
     // motorTorque would need more, the torque falls as the wheel spins faster, as an engine's
@@ -72,7 +80,8 @@ public:
     // Revolutions per minute, positive rolling forward.
     float rpm() const;
     bool isGrounded() const { return grounded_; }
-    // The spring's length now: springLength when fully extended, 0 when fully compressed.
+    // The spring's length now: springLength when fully extended, 0 when fully compressed (a
+    // tandem wheel's spring is its walking beam's).
     float springCurrentLength() const { return currentLength_; }
     bool isFullyCompressed() const;
     bool isFullyExtended() const;
@@ -158,6 +167,10 @@ private:
     void rememberRest();
     // The visual's rotation relative to the body, as it was set up.
     void rememberVisualRest();
+    // The tandem wheel sharing this one's load now: on the same body and on the ground.
+    const WheelController* beamPartner() const;
+    // How far below its own full extension the wheel may hang on its walking beam.
+    float beamSwing() const { return tandem_ ? springLength_ : 0.0f; }
     // The number of wheels on the same body, for the static load of one.
     int wheelsOnBody() const;
     void warnOfWeakSpring();
@@ -174,6 +187,7 @@ private:
     float rollingResistance_ = 0.015f;
     float maxMotorPower_ = 0.0f;
     engine::Ref<engine::SceneObject> visual_;
+    engine::Ref<WheelController> tandem_;
 
     float motorTorque_ = 0.0f;
     float brakeTorque_ = 0.0f;
@@ -190,6 +204,8 @@ private:
     bool springChecked_ = false;
     bool grounded_ = false;
     float currentLength_ = 0.3f;
+    float hubLength_ = 0.3f;       // from the suspension top to the wheel's centre
+    float ownCompression_ = 0.0f;  // this wheel's own, before its walking beam shares it
     float forwardSlip_ = 0.0f;
     float sideSlip_ = 0.0f;
     Contact contact_;
