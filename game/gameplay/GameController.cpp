@@ -1,5 +1,6 @@
 #include "game/gameplay/GameController.h"
 
+#include "engine/core/Trace.h"
 #include "engine/loop/ComponentFaults.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/SceneObject.h"
@@ -15,6 +16,7 @@
 #include "packages/enginesound/EngineSound.h"
 
 #include <string>
+#include <utility>
 
 namespace game {
 
@@ -100,16 +102,26 @@ void GameController::setEngineSoundActive(bool active) {
         sound->sceneObject().setActive(active);
 }
 
-void GameController::payReward() {
+int32_t GameController::payReward() {
     DataController* progress = DataController::instance();
     if (!progress) {
         engine::ComponentFaults::warnOnce(*this, "DataController.instance", "no progress store; nothing paid or recorded");
-        return;
+        return 0;
     }
+    int32_t paid = 0;
     if (LevelsData* mode = currentMode())
-        if (const int32_t* reward = levelEntry(*this, mode->LevelReward, "LevelReward", "LevelReward"))
-            progress->AddCoins(*reward);
+        if (const int32_t* reward = levelEntry(*this, mode->LevelReward, "LevelReward", "LevelReward")) {
+            paid = *reward;
+            progress->AddCoins(paid);
+        }
     progress->SetUnlockLevel(ApplicationController::SelectedLevel);
+    return paid;
+}
+
+void GameController::recordOutcome(const char* kind, nlohmann::json fields) {
+    fields["mode"] = DataController::lastSelectedGameMode();
+    fields["level"] = ApplicationController::SelectedLevel;
+    engine::Engine::current().trace().record(kind, std::move(fields));
 }
 
 void GameController::DisplayGameWin() {
@@ -118,7 +130,7 @@ void GameController::DisplayGameWin() {
     setEngineSoundActive(false);
     setPanelActive(kWinPanel, true);
     showWinnerStatus(false);
-    payReward();
+    recordOutcome("level_won", {{"reward", payReward()}});
 }
 
 void GameController::DisplayGameOver() {
@@ -126,6 +138,7 @@ void GameController::DisplayGameOver() {
     // Analytics: LevelFail("M" + (mode + 1) + "_LS", SelectedLevel) on its instance, when present.
     setEngineSoundActive(false);
     setPanelActive(kGameOverPanel, true);
+    recordOutcome("level_lost", nlohmann::json::object());
 }
 
 void GameController::Pause() {

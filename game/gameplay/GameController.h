@@ -5,7 +5,10 @@
 #include "game/progress/GameStatus.h"
 #include "game/progress/Scenes.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -72,7 +75,10 @@ private:
     void setPanelActive(std::size_t index, bool active);
     // Switches the object of the current vehicle's engine sound on or off.
     void setEngineSoundActive(bool active);
-    void payReward();
+    // Pays the level's reward and records the level as completed; the coins paid.
+    int32_t payReward();
+    // The trace event of the level's end, with the mode and level.
+    void recordOutcome(const char* kind, nlohmann::json fields);
     // Through the gameplay scene's loading screen.
     void load(Scenes scene);
     // The level table of the current game mode; null (logged once) without one.

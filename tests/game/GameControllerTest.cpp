@@ -58,6 +58,7 @@ TEST_F(GameControllerTest, TheFinishStopsTheVehicleAndTheWinRoutinePaysAfterTwoA
 
     world.stepSeconds(0.45f);
     EXPECT_FALSE(active("Canvas/Winner"));
+    EXPECT_EQ(object("WinSounds").getComponent<engine::AudioSource>()->clip, "") << "no win sound yet";
     world.stepSeconds(0.1f);
     EXPECT_TRUE(active("Canvas/Winner")) << "the winner banner shows at 0.5 s";
     const std::string clip = object("WinSounds").getComponent<engine::AudioSource>()->clip;
@@ -73,6 +74,11 @@ TEST_F(GameControllerTest, TheFinishStopsTheVehicleAndTheWinRoutinePaysAfterTwoA
     EXPECT_EQ(coins(), before + 400) << "element 3 of the first mode's rewards";
     EXPECT_EQ(world.store().getInt("M0levelUnlocked4", 0), 1);
     EXPECT_FALSE(engineSoundOn());
+    const auto won = world.trace("level_won");
+    ASSERT_EQ(won.size(), 1u);
+    EXPECT_EQ(won[0]["mode"], 0);
+    EXPECT_EQ(won[0]["level"], 4);
+    EXPECT_EQ(won[0]["reward"], 400);
 }
 
 TEST_F(GameControllerTest, OnlyTheFirstEntryOfAnActiveFinishCounts) {
@@ -101,6 +107,7 @@ TEST_F(GameControllerTest, RemovingTheVehicleDuringTheWinRoutineEndsItWithoutAWi
     EXPECT_FALSE(panel(GameController::kWinPanel));
     EXPECT_EQ(coins(), before);
     EXPECT_EQ(GameController::gameStatus(), GameStatus::InGame);
+    EXPECT_TRUE(world.trace("level_won").empty());
 }
 
 TEST_F(GameControllerTest, TheClockRunningOutDuringTheWinRoutineLosesFirstThenStillWins) {
@@ -118,6 +125,10 @@ TEST_F(GameControllerTest, TheClockRunningOutDuringTheWinRoutineLosesFirstThenSt
     EXPECT_TRUE(panel(GameController::kGameOverPanel));
     EXPECT_EQ(coins(), before + 10);
     EXPECT_EQ(world.store().getInt("M1levelUnlocked1", 0), 1);
+    std::vector<std::string> ends;
+    for (const auto& e : world.engine().trace().events())
+        if (e["kind"] == "level_won" || e["kind"] == "level_lost") ends.push_back(e["kind"]);
+    EXPECT_EQ(ends, (std::vector<std::string>{"level_lost", "level_won"}));
 }
 
 TEST_F(GameControllerTest, PauseFreezesTheSessionAndResumeRestoresIt) {
@@ -243,9 +254,14 @@ TEST_F(GameControllerTest, WithoutItsReferencesEveryButtonStillRunsAndEachGapIsL
     EXPECT_EQ(world.logLinesContaining("winnerStatus is not set"), 1u);
 }
 
-TEST_F(GameControllerTest, TheEngineSoundHookLeavesWithTheSession) {
+TEST_F(GameControllerTest, TheEngineSoundHookLeavesWithTheLiveSessionOnly) {
+    play(0, 1);
+    GameController* older = session;
     play(0, 1);
     EXPECT_TRUE(EngineSound::shouldSkipUpdate);
+    world.engine().destroy(older->sceneObject());
+    world.step();
+    EXPECT_TRUE(EngineSound::shouldSkipUpdate) << "an older session leaving keeps the live one's hook";
     world.engine().destroy(session->sceneObject());
     world.step();
     EXPECT_FALSE(EngineSound::shouldSkipUpdate);

@@ -57,11 +57,10 @@ TEST_F(TimerTest, RunningOutEndsTheLevelOnceShowsZeroAndPaysNothing) {
     EXPECT_FALSE(timer().timerIsRunning);
     EXPECT_EQ(shown(), "00:00");
 
-    // A second game over would show the panel again.
-    object("Canvas/GameOver").setActive(false);
+    // Even back in play the countdown does not end the level again.
     GameController::gameStatus(GameStatus::InGame);
     world.stepSeconds(1.0f);
-    EXPECT_FALSE(panel(GameController::kGameOverPanel)) << "the level is lost exactly once";
+    EXPECT_EQ(world.trace("level_lost").size(), 1u) << "the level is lost exactly once";
     EXPECT_EQ(shown(), "00:00");
     EXPECT_EQ(coins(), before);
     EXPECT_FALSE(world.store().hasKey("M1levelUnlocked1"));
