@@ -9,10 +9,23 @@
 #include "game/progress/DataController.h"
 
 #include <cstddef>
+#include <string>
 
 namespace game {
 
-void LevelManager::describe(engine::TypeBuilder<LevelManager>& b) { b.field("_levelsData", &LevelManager::_levelsData); }
+void LevelManager::describe(engine::TypeBuilder<LevelManager>& b) {
+    b.field("_levelsData", &LevelManager::_levelsData).check([](const LevelManager& c) -> std::string {
+        // One element per level in each list: a level with no checkpoints or no reward is an
+        // editing slip, caught when the scene loads.
+        for (std::size_t m = 0; m < c._levelsData.size(); ++m) {
+            const LevelsData& mode = c._levelsData[m];
+            if (mode.Checkpoints.size() != mode.Levels.size() || mode.LevelReward.size() != mode.Levels.size())
+                return fmt::format("_levelsData[{}]: {} Levels, {} Checkpoints and {} LevelReward must be as many",
+                                   m, mode.Levels.size(), mode.Checkpoints.size(), mode.LevelReward.size());
+        }
+        return {};
+    });
+}
 
 LevelsData* LevelManager::currentMode() {
     const int32_t mode = DataController::lastSelectedGameMode();

@@ -214,15 +214,14 @@ TEST_F(GameControllerTest, SkipLevelWithoutAnAdManagerDoesNothing) {
 }
 
 TEST_F(GameControllerTest, AWinPastTheRewardTableStillRecordsTheLevelAndSaysSoOnce) {
-    modes[0].rewards = {100};
     play(0, 1);
-    ApplicationController::SelectedLevel = 2;
+    ApplicationController::SelectedLevel = 6;
     const int32_t before = coins();
     session->DisplayGameWin();
     session->DisplayGameWin();
     EXPECT_EQ(coins(), before);
-    EXPECT_EQ(world.store().getInt("M0levelUnlocked2", 0), 2);
-    EXPECT_EQ(world.logLinesContaining("level 2 has no entry in LevelReward (1 entries); skipped"), 1u);
+    EXPECT_EQ(world.store().getInt("M0levelUnlocked6", 0), 2);
+    EXPECT_EQ(world.logLinesContaining("level 6 has no entry in LevelReward (5 entries); skipped"), 1u);
     EXPECT_TRUE(panel(GameController::kWinPanel));
 }
 

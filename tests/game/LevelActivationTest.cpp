@@ -80,4 +80,12 @@ TEST_F(LevelActivationGapsTest, AMissingLevelObjectStillSwitchesOnItsCheckpoints
     EXPECT_EQ(world.logLinesContaining("_levelsData[0].Levels is not set"), 1u);
 }
 
+TEST_F(LevelActivationGapsTest, TablesWhoseListsDifferInLengthAreALoadFault) {
+    const std::string fault = world.loadErrorOfComponent(
+        "LevelManager", R"({"_levelsData": [{"Levels": [], "Checkpoints": [], "LevelReward": []},
+                                            {"Levels": [null, null], "Checkpoints": [null, null], "LevelReward": [5]}]})");
+    EXPECT_NE(fault.find("_levelsData[1]: 2 Levels, 2 Checkpoints and 1 LevelReward must be as many"), std::string::npos)
+        << fault;
+}
+
 } // namespace
