@@ -4,8 +4,13 @@
 #include "game/cameras/gyroCamera.h"
 #include "game/frontend/LoadingController.h"
 #include "game/frontend/SplashLoadingController.h"
+#include "game/gameplay/CheckPointManager.h"
 #include "game/gameplay/FinishDedect.h"
+#include "game/gameplay/GameController.h"
+#include "game/gameplay/LevelManager.h"
 #include "game/gameplay/StartDedect.h"
+#include "game/gameplay/Timer.h"
+#include "game/gameplay/WinSoundClips.h"
 #include "game/progress/ApplicationController.h"
 #include "game/progress/DataController.h"
 #include "game/util/HoloLens_ForcedUpdate.h"
@@ -41,6 +46,12 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<LazerProbeScaner>("LazerProbeScaner");
     types.add<StartDedect>("StartDedect");
     types.add<FinishDedect>("FinishDedect");
+    // The gameplay session.
+    types.add<LevelManager>("LevelManager");
+    types.add<GameController>("GameController");
+    types.add<CheckPointManager>("CheckPointManager");
+    types.add<WinSoundClips>("WinSoundClips");
+    types.add<Timer>("Timer");
     types.add<CarController>("CarController");
     types.add<CarSoundSystem>("CarSoundSystem");
     types.add<MechanicTuning>("MechanicTuning");
