@@ -4,7 +4,13 @@
 #include "game/cameras/gyroCamera.h"
 #include "game/frontend/LoadingController.h"
 #include "game/frontend/SplashLoadingController.h"
+#include "game/gameplay/BonusLoad.h"
+#include "game/gameplay/Dorse.h"
 #include "game/gameplay/FinishDedect.h"
+#include "game/gameplay/JointConnector.h"
+#include "game/gameplay/JointPin.h"
+#include "game/gameplay/LoadItem.h"
+#include "game/gameplay/MissionKit.h"
 #include "game/gameplay/StartDedect.h"
 #include "game/progress/ApplicationController.h"
 #include "game/progress/DataController.h"
@@ -41,6 +47,12 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<LazerProbeScaner>("LazerProbeScaner");
     types.add<StartDedect>("StartDedect");
     types.add<FinishDedect>("FinishDedect");
+    types.add<MissionKit>("MissionKit");
+    types.add<Dorse>("Dorse");
+    types.add<LoadItem>("LoadItem");
+    types.add<BonusLoad>("BonusLoad");
+    types.add<JointPin>("JointPin");
+    types.add<JointConnector>("JointConnector");
     types.add<CarController>("CarController");
     types.add<CarSoundSystem>("CarSoundSystem");
     types.add<MechanicTuning>("MechanicTuning");
