@@ -1,6 +1,7 @@
 #include "game/gameplay/Dorse.h"
 
 #include "engine/loop/ComponentFaults.h"
+#include "engine/core/Trace.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/scene/SceneObject.h"
@@ -38,8 +39,12 @@ engine::HingeJoint* Dorse::ownHinge() {
 }
 
 void Dorse::OnStartMission() {
-    if (const MissionKit* kit = ownKit(); kit && _Mission_OnStart.hasListeners())
-        _Mission_OnStart.raise(kit->missionID, ComponentFaults::reach(*this, finishTarget, "finishTarget"));
+    if (const MissionKit* kit = ownKit()) {
+        engine::Engine::current().trace().record("mission_start",
+                                                 {{"missionID", kit->missionID}, {"trailer", sceneObject().path()}});
+        if (_Mission_OnStart.hasListeners())
+            _Mission_OnStart.raise(kit->missionID, ComponentFaults::reach(*this, finishTarget, "finishTarget"));
+    }
     if (engine::SceneObject* flag = ComponentFaults::reach(*this, startFlag, "startFlag")) flag->setActive(false);
 }
 
@@ -63,6 +68,8 @@ void Dorse::deliverAt(engine::SceneObject& point) {
     // Without a connected body the hinge holds the trailer to the world where it stands.
     if (engine::HingeJoint* hinge = ownHinge()) hinge->connectedBody(nullptr);
     onOff = true;
+    engine::Engine::current().trace().record(
+        "mission_delivered", {{"missionID", kit->missionID}, {"trailer", sceneObject().path()}, {"point", point.path()}});
     if (_Mission_OnFinish.hasListeners()) _Mission_OnFinish.raise(kit);
 }
 

@@ -1,6 +1,8 @@
 #include "game/gameplay/LoadItem.h"
 
+#include "engine/core/Trace.h"
 #include "engine/loop/ComponentFaults.h"
+#include "engine/loop/Engine.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
@@ -58,7 +60,11 @@ void LoadItem::InvokeGravity() {
 
 void LoadItem::onCollisionEnter(const engine::Collision& collision) {
     if (!collision.other || collision.other->tag() != "ground" || coll) return;
-    if (MissionKit* kit = ownKit(); kit && _OnErrorMission.hasListeners()) _OnErrorMission.raise(kit);
+    MissionKit* kit = ownKit();
+    if (kit) {
+        engine::Engine::current().trace().record("cargo_lost", {{"missionID", kit->missionID}, {"item", sceneObject().path()}});
+        if (_OnErrorMission.hasListeners()) _OnErrorMission.raise(kit);
+    }
     coll = true;
 }
 

@@ -153,6 +153,10 @@ TEST_F(MissionsTest, ACargoLossFailsOnlyItsOwnMissionAndOnlyOnce) {
     EXPECT_EQ(ears->losses.size(), 2u);
     EXPECT_TRUE(two.dorse->errorMission);
     EXPECT_FALSE(one.dorse->errorMission);
+    const auto lost = world.trace("cargo_lost");
+    ASSERT_EQ(lost.size(), 2u) << "once per item";
+    EXPECT_EQ(lost[0]["missionID"], 2);
+    EXPECT_EQ(lost[0]["item"], "Cargo2");
 }
 
 TEST_F(MissionsTest, ATrailerIsDeliveredOnceAndOnlyAtItsOwnPoint) {
@@ -173,6 +177,10 @@ TEST_F(MissionsTest, ATrailerIsDeliveredOnceAndOnlyAtItsOwnPoint) {
     enter(*one.trailer, *one.point);
     EXPECT_EQ(ears->finishes.size(), 1u) << "entering it again does nothing";
     EXPECT_TRUE(one.finishFlag->activeSelf());
+    const auto delivered = world.trace("mission_delivered");
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0]["missionID"], 1);
+    EXPECT_EQ(delivered[0]["point"], "Point1");
 
     touchGround(*one.cargo);
     EXPECT_FALSE(one.dorse->errorMission) << "a delivered trailer ignores cargo losses";
@@ -202,6 +210,10 @@ TEST_F(MissionsTest, AMissionStartSettlesOnlyItsOwnCargo) {
     one.dorse->OnStartMission();
     ASSERT_EQ(ears->starts, std::vector<int32_t>{1});
     EXPECT_EQ(ears->startTargets[0], one.point);
+    const auto started = world.trace("mission_start");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0]["missionID"], 1);
+    EXPECT_EQ(started[0]["trailer"], "Trailer1");
     EXPECT_FALSE(one.startFlag->activeSelf());
     EXPECT_TRUE(two.startFlag->activeSelf());
     EXPECT_FALSE(one.cargoBody->useGravity()) << "held while the trailer is snapped onto the pin";
