@@ -272,6 +272,32 @@ TEST_F(MissionsTest, ATrailerWithoutItsReferencesStillStartsItsMissionAndLogsEac
     EXPECT_EQ(logged("BarePoint has no MissionKit"), 1u);
 }
 
+TEST_F(MissionsTest, CargoAndBonusLoadsMissingTheirPartsSkipOnlyThatWorkAndSayItOnce) {
+    engine::SceneObject& stray = scene.createObject("StrayItem");
+    stray.addComponent<engine::Rigidbody>().isKinematic(true);
+    stray.addComponent<engine::BoxCollider>();
+    stray.addComponent<LoadItem>();
+    engine::SceneObject& bodiless = scene.createObject("BodilessItem");
+    bodiless.addComponent<MissionKit>().missionID = 1;
+    bodiless.addComponent<LoadItem>();
+    engine::SceneObject& bonus = scene.createObject("BodilessBonus");
+    bonus.addComponent<BonusLoad>();
+    world.step(1);
+
+    touchGround(stray);
+    touchGround(stray);
+    EXPECT_TRUE(ears->losses.empty()) << "an item of no mission fails none";
+    EXPECT_TRUE(stray.getComponent<LoadItem>()->coll);
+    one.dorse->OnStartMission();
+    one.dorse->OnStartMission();
+    world.stepSeconds(0.3f);
+    EXPECT_EQ(ears->starts.size(), 2u);
+    EXPECT_TRUE(one.cargoBody->useGravity()) << "the mission's other cargo settled";
+    EXPECT_EQ(logged("StrayItem: the cargo item has no MissionKit"), 1u);
+    EXPECT_EQ(logged("BodilessItem: the cargo item has no Rigidbody"), 1u);
+    EXPECT_EQ(logged("BodilessBonus: the bonus load has no Rigidbody"), 1u);
+}
+
 // A tractor with its pin, and trailer 1 with its connector at its front.
 class CouplingTest : public MissionsTest {
 protected:
