@@ -8,7 +8,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/gameplay/Dorse.h"
 #include "game/gameplay/JointConnector.h"
-#include "game/gameplay/JointPin.h"
 #include "game/gameplay/LoadItem.h"
 #include "game/gameplay/MissionKit.h"
 #include "packages/wheels/TrailerBrake.h"
@@ -26,8 +25,8 @@ public:
     void heard(int32_t, engine::SceneObject*) { ++count; }
 };
 
-// The rig's mission parts as a level gives them: the pin on the tractor, the connector and
-// the mission on the trailer, which waits 2 m behind the coupled spot, held where it stands.
+// The rig's mission parts as a level gives them (the tractor brings its pin): the connector
+// and the mission on the trailer, which waits 2 m behind the coupled spot, held where it stands.
 class RigCouplingTest : public ::testing::Test {
 protected:
     RigCouplingTest() {
@@ -35,7 +34,6 @@ protected:
         hinge = rig.trailer->getComponent<engine::HingeJoint>();
         hinge->enabled(true);
         kingpinAnchor = hinge->anchor();
-        find("Tractor_01/PIN").addComponent<game::JointPin>();
         rig.trailer->addComponent<game::MissionKit>().missionID = 1;
         rig.trailer->addComponent<game::Dorse>();
         engine::SceneObject* connectorObject = &find("Trailer_01/CONNECTOR");
