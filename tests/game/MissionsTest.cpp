@@ -369,4 +369,16 @@ TEST_F(CouplingTest, OnlyAConnectorCouplesAndAConnectorWithoutItsTrailerCouplesN
     EXPECT_EQ(logged("dorse is not set"), 1u);
 }
 
+TEST_F(CouplingTest, AConnectorWithoutItsHingeStillStartsTheMissionAndSaysItOnce) {
+    connector->kasaJoint = nullptr;
+    connector->pointFlag = nullptr;
+    enter(*pin, *connectorObject);
+    EXPECT_EQ(ears->starts, std::vector<int32_t>{1});
+    EXPECT_EQ(one.hinge->connectedBody(), nullptr) << "nothing hinges the trailer";
+    EXPECT_EQ(logged("kasaJoint is not set"), 1u);
+    EXPECT_EQ(logged("pointFlag is not set"), 1u);
+    world.step(1);
+    EXPECT_EQ(world.engine().findObject("Connector"), nullptr) << "it still couples only once";
+}
+
 } // namespace
