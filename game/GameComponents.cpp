@@ -4,10 +4,16 @@
 #include "game/cameras/gyroCamera.h"
 #include "game/frontend/LoadingController.h"
 #include "game/frontend/SplashLoadingController.h"
+#include "game/gameplay/BonusLoad.h"
 #include "game/gameplay/CheckPointManager.h"
+#include "game/gameplay/Dorse.h"
 #include "game/gameplay/FinishDedect.h"
 #include "game/gameplay/GameController.h"
+#include "game/gameplay/JointConnector.h"
+#include "game/gameplay/JointPin.h"
 #include "game/gameplay/LevelManager.h"
+#include "game/gameplay/LoadItem.h"
+#include "game/gameplay/MissionKit.h"
 #include "game/gameplay/StartDedect.h"
 #include "game/gameplay/Timer.h"
 #include "game/gameplay/WinSoundClips.h"
@@ -52,6 +58,13 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<CheckPointManager>("CheckPointManager");
     types.add<WinSoundClips>("WinSoundClips");
     types.add<Timer>("Timer");
+    // Trailer missions.
+    types.add<MissionKit>("MissionKit");
+    types.add<Dorse>("Dorse");
+    types.add<LoadItem>("LoadItem");
+    types.add<BonusLoad>("BonusLoad");
+    types.add<JointPin>("JointPin");
+    types.add<JointConnector>("JointConnector");
     types.add<CarController>("CarController");
     types.add<CarSoundSystem>("CarSoundSystem");
     types.add<MechanicTuning>("MechanicTuning");

@@ -1,0 +1,134 @@
+// The content's tractor reverses its pin into a waiting Trailer_01's connector: the trailer
+// is hinged to the tractor, lets go of its parking brake, its mission starts once and its
+// cargo settles; then the rig pulls away together, and the trailer stays parked at its
+// delivery point while the tractor drives on, or is torn loose when its cargo falls off.
+#include "tests/game/RigScene.h"
+
+#include "engine/loop/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/gameplay/Dorse.h"
+#include "game/gameplay/JointConnector.h"
+#include "game/gameplay/LoadItem.h"
+#include "game/gameplay/MissionKit.h"
+#include "packages/wheels/TrailerBrake.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using game::testing::RigPlacement;
+using game::testing::RigWorld;
+
+class MissionStarts : public engine::Component {
+public:
+    int count = 0;
+    void heard(int32_t, engine::SceneObject*) { ++count; }
+};
+
+// The rig's mission parts as a level gives them (the tractor brings its pin): the connector
+// and the mission on the trailer, which waits 2 m behind the coupled spot, held where it stands.
+class RigCouplingTest : public ::testing::Test {
+protected:
+    RigCouplingTest() {
+        rig.trailer->transform().position({0.0f, 0.6f, -8.3f});
+        hinge = rig.trailer->getComponent<engine::HingeJoint>();
+        hinge->enabled(true);
+        kingpinAnchor = hinge->anchor();
+        rig.trailer->addComponent<game::MissionKit>().missionID = 1;
+        rig.trailer->addComponent<game::Dorse>();
+        engine::SceneObject* connectorObject = &find("Trailer_01/CONNECTOR");
+        connectorObject->tag("JointConnector");
+        auto& connector = connectorObject->addComponent<game::JointConnector>();
+        connector.kasaJoint = hinge;
+        connector.dorse = rig.trailer;
+        cargo = &find("Trailer_01/CARGO/CARGO_1");
+        cargo->addComponent<game::MissionKit>().missionID = 1;
+        cargo->addComponent<game::LoadItem>();
+        listener = &rig.world.emptyScene("Listener").createObject("Starts").addComponent<MissionStarts>();
+        game::Dorse::_Mission_OnStart.attach(listener, &MissionStarts::heard);
+    }
+    ~RigCouplingTest() override { game::Dorse::_Mission_OnStart.clear(); }
+
+    engine::SceneObject& find(const char* path) {
+        engine::SceneObject* object = rig.world.engine().findObject(path);
+        EXPECT_NE(object, nullptr) << path;
+        return *object;
+    }
+    void couple() {
+        rig.hold(-0.3f, false);
+        ASSERT_TRUE(rig.world.stepUntil([&] { return listener->count > 0; }, 10.0f)) << "the pin never met the connector";
+    }
+    float kingpinGap() {
+        const glm::vec3 kingpin = rig.trailer->transform().transformPoint(kingpinAnchor);
+        return glm::length(kingpin - rig.world.engine().findObject("Tractor_01/PIN")->transform().position());
+    }
+
+    RigWorld rig{RigPlacement{.coupled = false}};
+    engine::HingeJoint* hinge = nullptr;
+    glm::vec3 kingpinAnchor{0.0f};
+    engine::SceneObject* cargo = nullptr;
+    MissionStarts* listener = nullptr;
+};
+
+TEST_F(RigCouplingTest, ReversingThePinIntoTheConnectorCouplesTheRig) {
+    const auto* brake = rig.trailer->getComponent<wheels::TrailerBrake>();
+    rig.hold(0.0f, false);
+    rig.world.stepSeconds(1.0f);
+    ASSERT_EQ(brake->towingBody(), nullptr);
+    EXPECT_EQ(brake->brakeTorqueNow(), brake->parkingBrakeTorque) << "waiting on its parking brake";
+
+    couple();
+    EXPECT_EQ(hinge->connectedBody(), rig.tractorBody);
+    EXPECT_FALSE(cargo->getComponent<engine::Rigidbody>()->useGravity()) << "the cargo settles";
+    rig.world.step(1);
+    EXPECT_EQ(rig.world.engine().findObject("Trailer_01/CONNECTOR"), nullptr);
+    EXPECT_EQ(brake->towingBody(), rig.tractorBody) << "the parking brake lets go";
+
+    rig.hold(0.6f, false);
+    rig.world.stepSeconds(8.0f);
+    EXPECT_EQ(brake->brakeTorqueNow(), 0.0f) << "no brake while the tractor drives";
+    EXPECT_GT(rig.forwardSpeed(), 2.0f);
+    EXPECT_GT(rig.trailerBody->velocity().z, 2.0f) << "the trailer comes along";
+    EXPECT_LT(kingpinGap(), 0.1f) << "the hinge holds the kingpin on the pin";
+    EXPECT_EQ(listener->count, 1) << "one mission start";
+    EXPECT_TRUE(cargo->getComponent<engine::Rigidbody>()->useGravity());
+}
+
+TEST_F(RigCouplingTest, TheDeliveredTrailerStaysParkedAtItsPointWhileTheTractorDrivesOn) {
+    engine::SceneObject& point = rig.world.emptyScene("Delivery").createObject("Delivery");
+    point.tag("EndMissionPoint");
+    point.transform().position({0.0f, 1.5f, 12.0f});
+    point.addComponent<engine::BoxCollider>().isTrigger(true);
+    point.getComponent<engine::BoxCollider>()->size({6.0f, 3.0f, 2.0f});
+    point.addComponent<game::MissionKit>().missionID = 1;
+    couple();
+    rig.hold(0.6f, false);
+    ASSERT_TRUE(rig.world.stepUntil([&] { return rig.trailer->getComponent<game::Dorse>()->onOff; }, 30.0f))
+        << "the trailer never reached its point";
+    EXPECT_EQ(hinge->connectedBody(), nullptr);
+    rig.world.stepSeconds(2.0f); // the parked trailer comes to rest
+    const glm::vec3 parked = rig.trailer->transform().position();
+    rig.world.stepSeconds(6.0f);
+    EXPECT_LT(glm::length(rig.trailer->transform().position() - parked), 0.05f) << "parked";
+    EXPECT_GT(kingpinGap(), 10.0f) << "the tractor drove on";
+    EXPECT_EQ(rig.trailer->getComponent<wheels::TrailerBrake>()->towingBody(), nullptr);
+}
+
+TEST_F(RigCouplingTest, CargoOnTheGroundTearsTheTrailerLooseAndTheTractorDrivesOnAlone) {
+    engine::SceneObject& ground = find("Ground");
+    for (std::size_t i = 0; i < ground.childCount(); ++i) ground.child(i)->tag("ground");
+    couple();
+    rig.hold(0.6f, false);
+    rig.world.stepSeconds(6.0f);
+    const glm::vec3 side = rig.trailer->transform().position() + glm::vec3(4.0f, 1.0f, 0.0f);
+    cargo->transform().position(side); // it falls off the side
+    ASSERT_TRUE(rig.world.stepUntil([&] { return rig.trailer->getComponent<game::Dorse>()->errorMission; }, 3.0f));
+    EXPECT_EQ(rig.trailer->getComponent<engine::HingeJoint>(), nullptr);
+    rig.hold(1.0f, false);
+    // Its front drops onto the chassis; at full throttle the tractor pulls out from under it.
+    rig.world.stepSeconds(6.0f);
+    EXPECT_GT(kingpinGap(), 5.0f) << "the tractor drives on alone";
+    EXPECT_LT(glm::length(rig.trailerBody->velocity()), 0.1f) << "left behind, it comes to rest";
+}
+
+} // namespace
