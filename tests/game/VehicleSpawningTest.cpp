@@ -138,6 +138,21 @@ TEST_F(VehicleSpawningTest, RespawnWithoutAVehicleSaysSoAndChangesNothing) {
     EXPECT_EQ(scene->find("Loader")->childCount(), 0u);
 }
 
+TEST_F(VehicleSpawningTest, RespawnWithoutATemplateKeepsTheVehicleItHas) {
+    nlohmann::json json = sceneJson();
+    json["objects"][2]["components"][0]["fields"]["Vehicls"][1] = nullptr;
+    play(0, 1, 0, json);
+    engine::SceneObject* first = car();
+    ASSERT_NE(first, nullptr);
+    ApplicationController::SelectedInventoryItem(1);
+    loader().RespawnActiveCar();
+    loader().RespawnActiveCar();
+    world.step(1);
+    EXPECT_EQ(car(), first) << "better the old vehicle than none";
+    EXPECT_FALSE(first->pendingDestroy());
+    EXPECT_EQ(world.logLinesContaining("Vehicls[1] is not set"), 1u);
+}
+
 // A table gap costs the vehicle, not the scene: the rest runs and the gap is said once.
 struct Gap {
     std::string name;
