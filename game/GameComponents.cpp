@@ -11,9 +11,11 @@
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/JointConnector.h"
 #include "game/gameplay/JointPin.h"
+#include "game/gameplay/LevelCarLoader.h"
 #include "game/gameplay/LevelManager.h"
 #include "game/gameplay/LoadItem.h"
 #include "game/gameplay/MissionKit.h"
+#include "game/gameplay/SceneLoader.h"
 #include "game/gameplay/StartDedect.h"
 #include "game/gameplay/Timer.h"
 #include "game/gameplay/WinSoundClips.h"
@@ -65,6 +67,9 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<BonusLoad>("BonusLoad");
     types.add<JointPin>("JointPin");
     types.add<JointConnector>("JointConnector");
+    // Vehicle spawning and the per-level scene loader.
+    types.add<LevelCarLoader>("LevelCarLoader");
+    types.add<SceneLoader>("SceneLoader");
     types.add<CarController>("CarController");
     types.add<CarSoundSystem>("CarSoundSystem");
     types.add<MechanicTuning>("MechanicTuning");
