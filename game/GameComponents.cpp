@@ -5,6 +5,8 @@
 #include "game/frontend/LoadingController.h"
 #include "game/frontend/SplashLoadingController.h"
 #include "game/gameplay/BonusLoad.h"
+#include "game/gameplay/CameraShake.h"
+#include "game/gameplay/CarDamage.h"
 #include "game/gameplay/CheckPointManager.h"
 #include "game/gameplay/Dorse.h"
 #include "game/gameplay/FinishDedect.h"
@@ -14,6 +16,7 @@
 #include "game/gameplay/LevelManager.h"
 #include "game/gameplay/LoadItem.h"
 #include "game/gameplay/MissionKit.h"
+#include "game/gameplay/MissionNavigation.h"
 #include "game/gameplay/StartDedect.h"
 #include "game/gameplay/Timer.h"
 #include "game/gameplay/WinSoundClips.h"
@@ -65,6 +68,10 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<BonusLoad>("BonusLoad");
     types.add<JointPin>("JointPin");
     types.add<JointConnector>("JointConnector");
+    // The mission pointer and collision damage.
+    types.add<MissionNavigation>("MissionNavigation");
+    types.add<CarDamage>("CarDamage");
+    types.add<CameraShake>("CameraShake");
     types.add<CarController>("CarController");
     types.add<CarSoundSystem>("CarSoundSystem");
     types.add<MechanicTuning>("MechanicTuning");
