@@ -1,7 +1,11 @@
 #include "game/GameComponents.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/cameras/BonnetCam.h"
+#include "game/cameras/CamSelectButton.h"
+#include "game/cameras/CamSelecter.h"
 #include "game/cameras/gyroCamera.h"
+#include "game/cameras/myFollowCam.h"
 #include "game/frontend/LoadingController.h"
 #include "game/frontend/SplashLoadingController.h"
 #include "game/gameplay/BonusLoad.h"
@@ -68,10 +72,14 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<BonusLoad>("BonusLoad");
     types.add<JointPin>("JointPin");
     types.add<JointConnector>("JointConnector");
-    // The mission pointer and collision damage.
+    // The mission pointer, collision damage and the in-game cameras.
     types.add<MissionNavigation>("MissionNavigation");
     types.add<CarDamage>("CarDamage");
     types.add<CameraShake>("CameraShake");
+    types.add<CamSelecter>("CamSelecter");
+    types.add<CamSelectButton>("CamSelectButton");
+    types.add<BonnetCam>("BonnetCam");
+    types.add<myFollowCam>("myFollowCam");
     types.add<CarController>("CarController");
     types.add<CarSoundSystem>("CarSoundSystem");
     types.add<MechanicTuning>("MechanicTuning");
