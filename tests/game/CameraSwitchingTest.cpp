@@ -63,6 +63,7 @@ TEST_F(CameraSwitchingTest, PressesCycleThroughTheCamerasInListOrderAndStoreEach
         EXPECT_EQ(s.camIndex, expected);
         EXPECT_EQ(stored(), expected);
     }
+    EXPECT_EQ(world.logLinesContaining("CamSelecter"), 0u) << "a well-formed list cycles without faults";
 }
 
 TEST_F(CameraSwitchingTest, OneCameraStaysShownAndStoresZero) {
