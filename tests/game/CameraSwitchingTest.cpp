@@ -201,3 +201,28 @@ TEST_F(CameraSwitchingTest, TheFollowCameraWithoutATargetStaysWhereItIs) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CameraSwitchingTest, ALevelsCamerasLoadFromTheSceneByTheirNames) {
+    engine::Scene& level = world.sceneFromJson(R"({"objects": [
+        {"name": "Car", "children": [{"name": "CAR_BONNET"}]},
+        {"name": "Follow", "components": [{"type": "myFollowCam", "fields": {"target": "@Car", "speed": 4}}]},
+        {"name": "Bonnet", "active": false, "components": [{"type": "BonnetCam"}]},
+        {"name": "Switch", "components": [
+            {"type": "CamSelecter", "fields": {"camList": ["@Follow", "@Bonnet"], "camIndex": 0}},
+            {"type": "CamSelectButton"}]}]})",
+                        "Level");
+    world.step(1);
+    engine::SceneObject* bonnetCam = level.find("Bonnet");
+    ASSERT_NE(bonnetCam, nullptr);
+    EXPECT_FALSE(bonnetCam->activeSelf());
+    EXPECT_EQ(bonnetCam->parent(), nullptr) << "mounted only once it is first shown";
+    world.engine().findFirst<CamSelecter>()->NextCam();
+    world.step(1);
+    EXPECT_TRUE(bonnetCam->activeSelf());
+    EXPECT_EQ(bonnetCam->parent(), world.engine().findObject("Car/CAR_BONNET"));
+    EXPECT_EQ(world.logLinesContaining("is not set"), 0u);
+}
+
+} // namespace

@@ -189,3 +189,20 @@ TEST_F(MissionNavigationTest, WithoutAnArrowTheGuidanceStillFollowsTheMissions) 
 }
 
 } // namespace
+
+namespace {
+
+class MissionNavigationSceneTest : public game::testing::GameWorldTest {};
+
+TEST_F(MissionNavigationSceneTest, TheArrowOfALoadedLevelStartsHidden) {
+    engine::Scene& level = world.sceneFromJson(R"({"objects": [
+        {"name": "Arrow"},
+        {"name": "Navigation", "components": [{"type": "MissionNavigation", "fields": {"pointer": "@Arrow"}}]}]})");
+    world.step(1);
+    engine::SceneObject* arrow = level.find("Arrow");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_FALSE(arrow->activeSelf());
+    EXPECT_EQ(world.logLinesContaining("MissionNavigation"), 0u);
+}
+
+} // namespace
