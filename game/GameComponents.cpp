@@ -1,10 +1,16 @@
 #include "game/GameComponents.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/cameras/BonnetCam.h"
+#include "game/cameras/CamSelectButton.h"
+#include "game/cameras/CamSelecter.h"
 #include "game/cameras/gyroCamera.h"
+#include "game/cameras/myFollowCam.h"
 #include "game/frontend/LoadingController.h"
 #include "game/frontend/SplashLoadingController.h"
 #include "game/gameplay/BonusLoad.h"
+#include "game/gameplay/CameraShake.h"
+#include "game/gameplay/CarDamage.h"
 #include "game/gameplay/CheckPointManager.h"
 #include "game/gameplay/Dorse.h"
 #include "game/gameplay/FinishDedect.h"
@@ -15,6 +21,7 @@
 #include "game/gameplay/LevelManager.h"
 #include "game/gameplay/LoadItem.h"
 #include "game/gameplay/MissionKit.h"
+#include "game/gameplay/MissionNavigation.h"
 #include "game/gameplay/SceneLoader.h"
 #include "game/gameplay/StartDedect.h"
 #include "game/gameplay/Timer.h"
@@ -70,6 +77,14 @@ void registerComponents(engine::TypeRegistry& types) {
     // Vehicle spawning and the per-level scene loader.
     types.add<LevelCarLoader>("LevelCarLoader");
     types.add<SceneLoader>("SceneLoader");
+    // The mission pointer, collision damage and the in-game cameras.
+    types.add<MissionNavigation>("MissionNavigation");
+    types.add<CarDamage>("CarDamage");
+    types.add<CameraShake>("CameraShake");
+    types.add<CamSelecter>("CamSelecter");
+    types.add<CamSelectButton>("CamSelectButton");
+    types.add<BonnetCam>("BonnetCam");
+    types.add<myFollowCam>("myFollowCam");
     types.add<CarController>("CarController");
     types.add<CarSoundSystem>("CarSoundSystem");
     types.add<MechanicTuning>("MechanicTuning");

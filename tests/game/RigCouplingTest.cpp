@@ -10,6 +10,7 @@
 #include "game/gameplay/JointConnector.h"
 #include "game/gameplay/LoadItem.h"
 #include "game/gameplay/MissionKit.h"
+#include "game/gameplay/MissionNavigation.h"
 #include "packages/wheels/TrailerBrake.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,34 @@ TEST_F(RigCouplingTest, CargoOnTheGroundTearsTheTrailerLooseAndTheTractorDrivesO
     rig.world.stepSeconds(6.0f);
     EXPECT_GT(kingpinGap(), 5.0f) << "the tractor drives on alone";
     EXPECT_LT(glm::length(rig.trailerBody->velocity()), 0.1f) << "left behind, it comes to rest";
+}
+
+TEST_F(RigCouplingTest, TheArrowLeadsFromCouplingToTheDeliveryPointAndHidesThere) {
+    engine::Scene& level = rig.world.emptyScene("Delivery");
+    engine::SceneObject& point = level.createObject("Delivery");
+    point.tag("EndMissionPoint");
+    point.transform().position({0.0f, 1.5f, 12.0f});
+    point.addComponent<engine::BoxCollider>().isTrigger(true);
+    point.getComponent<engine::BoxCollider>()->size({6.0f, 3.0f, 2.0f});
+    point.addComponent<game::MissionKit>().missionID = 1;
+    rig.trailer->getComponent<game::Dorse>()->finishTarget = &point;
+    engine::SceneObject& arrow = level.createObject("Arrow");
+    engine::SceneObject& guide = level.createObject("Navigation");
+    guide.setActive(false);
+    guide.addComponent<game::MissionNavigation>().pointer = &arrow;
+    guide.setActive(true);
+    rig.world.step(1);
+    EXPECT_FALSE(arrow.activeSelf());
+
+    couple();
+    EXPECT_TRUE(arrow.activeSelf());
+    rig.world.step(1);
+    const glm::vec3 way = point.transform().position() - arrow.transform().position();
+    EXPECT_GT(glm::dot(arrow.transform().forward(), glm::normalize(way)), 0.999f) << "aimed at the delivery point";
+
+    rig.hold(0.6f, false);
+    ASSERT_TRUE(rig.world.stepUntil([&] { return rig.trailer->getComponent<game::Dorse>()->onOff; }, 30.0f));
+    EXPECT_FALSE(arrow.activeSelf());
 }
 
 } // namespace
