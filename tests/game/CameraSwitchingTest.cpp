@@ -120,7 +120,6 @@ public:
 };
 
 TEST_F(CameraSwitchingTest, TheCameraButtonAnnouncesEachClickToItsListeners) {
-    CamSelectButton::_ChangeCam.clear();
     auto& button = scene.createObject("CamButton").addComponent<CamSelectButton>();
     button.OnClick(); // nobody listens: nothing happens
     auto& ears = scene.createObject("Ears").addComponent<ChangeCamEars>();

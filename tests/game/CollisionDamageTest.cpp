@@ -29,7 +29,6 @@ public:
 class CollisionDamageTest : public game::testing::GameWorldTest {
 protected:
     void SetUp() override {
-        CarDamage::_OnDamage.clear();
         CarDamage::carDamage = 55.0f; // left over from an earlier vehicle
         car = &scene.createObject("Car");
         car->addComponent<engine::Rigidbody>().isKinematic(true);
@@ -52,7 +51,6 @@ protected:
         CarDamage::_OnDamage.attach(ears, &DamageEars::heard);
         world.step(1);
     }
-    void TearDown() override { CarDamage::_OnDamage.clear(); }
 
     void hit(engine::SceneObject& collider, glm::vec3 relativeVelocity) const {
         const std::vector<engine::CollisionEntry> entries{

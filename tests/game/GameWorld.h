@@ -2,7 +2,12 @@
 
 #include "engine/testing/TestWorld.h"
 #include "game/GameComponents.h"
+#include "game/cameras/CamSelectButton.h"
 #include "game/frontend/LoadingController.h"
+#include "game/gameplay/BonusLoad.h"
+#include "game/gameplay/CarDamage.h"
+#include "game/gameplay/Dorse.h"
+#include "game/gameplay/LoadItem.h"
 #include "game/progress/ApplicationController.h"
 #include "game/progress/DataController.h"
 
@@ -23,6 +28,13 @@ protected:
         DataController::goldChanged.clear();
         DataController::sfxVolumeChanged.clear();
         DataController::musicVolumeChanged.clear();
+        Dorse::_Mission_OnStart.clear();
+        Dorse::_Mission_OnFinish.clear();
+        Dorse::_OnSuccesBonus.clear();
+        LoadItem::_OnErrorMission.clear();
+        BonusLoad::_OnErrorBonus.clear();
+        CarDamage::_OnDamage.clear();
+        CamSelectButton::_ChangeCam.clear();
     }
 
     static engine::TestWorld::Options options() {

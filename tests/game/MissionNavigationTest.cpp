@@ -24,12 +24,6 @@ using namespace game;
 
 namespace {
 
-void clearMissionEvents() {
-    Dorse::_Mission_OnStart.clear();
-    Dorse::_Mission_OnFinish.clear();
-    LoadItem::_OnErrorMission.clear();
-}
-
 struct Mission {
     engine::SceneObject* trailer = nullptr;
     Dorse* dorse = nullptr;
@@ -40,7 +34,6 @@ struct Mission {
 class MissionNavigationTest : public game::testing::GameWorldTest {
 protected:
     void SetUp() override {
-        clearMissionEvents();
         ground = &scene.createObject("Ground");
         ground->tag("ground");
         ground->addComponent<engine::BoxCollider>();
@@ -56,7 +49,6 @@ protected:
         two = addMission(2, {0.0f, 0.0f, -30.0f});
         world.step(1);
     }
-    void TearDown() override { clearMissionEvents(); }
 
     Mission addMission(int32_t id, glm::vec3 pointAt) {
         const std::string n = std::to_string(id);

@@ -44,14 +44,6 @@ public:
     void onBonusGrounded() { ++bonusLoadsGrounded; }
 };
 
-void clearMissionEvents() {
-    Dorse::_Mission_OnStart.clear();
-    Dorse::_Mission_OnFinish.clear();
-    Dorse::_OnSuccesBonus.clear();
-    LoadItem::_OnErrorMission.clear();
-    BonusLoad::_OnErrorBonus.clear();
-}
-
 // One mission's parts: the trailer with its flags, its delivery point and one cargo item.
 struct Mission {
     engine::SceneObject* trailer = nullptr;
@@ -67,7 +59,6 @@ struct Mission {
 class MissionsTest : public game::testing::GameWorldTest {
 protected:
     void SetUp() override {
-        clearMissionEvents();
         ears = &scene.createObject("Ears").addComponent<MissionEars>();
         Dorse::_Mission_OnStart.attach(ears, &MissionEars::onStart);
         Dorse::_Mission_OnFinish.attach(ears, &MissionEars::onFinish);
@@ -83,7 +74,6 @@ protected:
         two = addMission(2, 20.0f);
         world.step(1); // the trailers have had their first frame, the bodies are built
     }
-    void TearDown() override { clearMissionEvents(); }
 
     Mission addMission(int32_t id, float x) {
         Mission m;
