@@ -405,6 +405,9 @@ class LevelBuilder:
 
     def sign(self, index, distance, face):
         (x, z), heading = self.road.offset(distance, ROAD_WIDTH / 2 + VERGE_WIDTH + 0.8)
+        if any(math.dist((x, z), (kx, kz)) < kr + 1.0 for kx, kz, kr in self.keep_out):
+            return None
+        self.keep_out.append((x, z, 1.0))
         return obj(f"Sign_{index}", position=(x, 0, z), rotation=(0, heading + 180, 0),
                    components=[box_collider(size=(0.2, 2.6, 0.2), center=(0, 1.3, 0))],
                    children=[obj("Pole", position=(0, 1.2, 0), scale=(0.12, 2.4, 0.12), components=[mesh("Cylinder", "Pole")]),
@@ -434,7 +437,9 @@ class LevelBuilder:
         for i, (distance, side, length) in enumerate(spec.get("fences", [])):
             out.append(self.fence(i + 1, distance, side, length))
         for i, distance in enumerate(spec.get("signs", [])):
-            out.append(self.sign(i + 1, distance, "Warning" if i % 2 else "SignFace"))
+            sign = self.sign(i + 1, distance, "Warning" if i % 2 else "SignFace")
+            if sign:
+                out.append(sign)
         for i, (distance, side) in enumerate(spec.get("ramps", [])):
             ramp = self.stunt_ramp(i + 1, distance, side)
             if ramp:
@@ -597,10 +602,12 @@ class LevelBuilder:
             position = pad + 16.0
         finish_distance = spec.get("finish", self.road.length - 25.0)
         self.require("the finish", finish_distance - 2.0, finish_distance + 8.0, ("S", "B"))
-        (ex, ez), _ = self.road.pose(finish_distance + 3.0)
+        # The finish freezes the vehicle as its bumper enters, some 4 m short of the line; the
+        # target lies just past the line, near enough to count from there.
+        (ex, ez), _ = self.road.pose(finish_distance + 2.0)
         end = self.waypoint("End", (ex, ez))
         self.drive("drive through the finish", position if missions else spawn_distance, finish_distance, end,
-                   speed=spec.get("speed", 11.0), radius=5.0)
+                   speed=spec.get("speed", 11.0), radius=6.5)
         self.steps.append({"name": "the level is won", "waitFor": {"trace": {"kind": "level_won"}}, "timeout": 6})
 
         (sx, sz), spawn_heading = self.road.pose(spawn_distance)
