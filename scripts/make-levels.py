@@ -587,7 +587,7 @@ class LevelBuilder:
             couple = self.waypoint(f"Couple_{i}", (cx - fx * 0.6, cz - fz * 0.6))
             self.steps.append({"name": f"reverse the pin into trailer {i}'s coupling", "driveTo": couple, "vehicle": VEHICLE,
                                "reverse": True, "aim": PIN, "speed": 2.0, "radius": 0.5, "timeout": 40})
-            self.steps.append({"name": f"trailer {i} is coupled and its mission has started",
+            self.steps.append({"name": f"check that trailer {i}'s mission has started",
                                "expect": {"trace": {"kind": "mission_start", "missionID": i}}})
             pad = mission["delivery"]
             mission_objects.append(self.delivery(i, pad))
@@ -597,7 +597,7 @@ class LevelBuilder:
             stop = self.waypoint(f"Deliver_{i}", (dx, dz))
             self.drive(f"haul trailer {i} to its delivery bay", position, pad + 16.0, stop, speed=spec.get("haulSpeed", 8.0),
                        radius=2.0)
-            self.steps.append({"name": f"trailer {i} is parked at its delivery bay",
+            self.steps.append({"name": f"check that trailer {i} is parked in its bay",
                                "expect": {"trace": {"kind": "mission_delivered", "missionID": i}}})
             position = pad + 16.0
         finish_distance = spec.get("finish", self.road.length - 25.0)
@@ -608,7 +608,7 @@ class LevelBuilder:
         end = self.waypoint("End", (ex, ez))
         self.drive("drive through the finish", position if missions else spawn_distance, finish_distance, end,
                    speed=spec.get("speed", 11.0), radius=6.5)
-        self.steps.append({"name": "the level is won", "waitFor": {"trace": {"kind": "level_won"}}, "timeout": 6})
+        self.steps.append({"name": "wait for the win", "waitFor": {"trace": {"kind": "level_won"}}, "timeout": 6})
 
         (sx, sz), spawn_heading = self.road.pose(spawn_distance)
         finish = self.arch("Finish", finish_distance, "FinishLight", "FinishDark", tag="Finish",
