@@ -275,8 +275,14 @@ class LevelBuilder:
             for side, sign in (("L", -1.0), ("R", 1.0)):
                 rx, rz = right(heading)
                 lateral = sign * (ROAD_WIDTH + VERGE_WIDTH) / 2
+                # On a bend the outer verge runs longer than the centre line, the inner one shorter.
+                stretch = 1.0
+                if kind == "B":
+                    radius = segment[1]
+                    bending_right = segment[0] == "R"
+                    stretch = (radius - lateral if bending_right else radius + lateral) / radius
                 parts.append(obj(f"Verge{side}_{index}", position=(mid[0] + rx * lateral, 0.006, mid[1] + rz * lateral),
-                                 rotation=(0, heading, 0), scale=(VERGE_WIDTH, 1, length + overlap),
+                                 rotation=(0, heading, 0), scale=(VERGE_WIDTH, 1, length * stretch + 2 * overlap),
                                  components=[mesh("Plane", self.spec.get("verge", "Verge"))]))
         return parts
 
@@ -656,22 +662,22 @@ LEVELS = [
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 225.0, "bonusPoint": 195.0},
                   {"connector": 275.0, "delivery": 500.0, "bonusLoads": 2}],
      "houses": [(170, 1), (200, -1)], "signs": [45, 180, 300], "rocks": 10, "fences": [(60, 1, 30)], "trees": 24},
-    {"name": "TimeTrial_01", "seed": 201, "ground": "Grass", "reward": 120, "speed": 13.0, "timeLimit": 45,
+    {"name": "TimeTrial_01", "seed": 201, "ground": "Grass", "reward": 120, "speed": 13.0, "timeLimit": 40,
      "road": [("S", 60), ("R", 40, 60), ("S", 50), ("L", 40, 90), ("S", 40), ("R", 45, 30), ("S", 60)],
      "signs": [50, 180], "fences": [(100, 1, 30), (220, -1, 30)], "trees": 30, "ramps": [(130, -1)]},
-    {"name": "TimeTrial_02", "seed": 202, "ground": "DryGrass", "reward": 160, "timeLimit": 90,
+    {"name": "TimeTrial_02", "seed": 202, "ground": "DryGrass", "reward": 160, "timeLimit": 70,
      "road": [("S", 60), ("L", 40, 45), ("S", 70), ("HILL", 30, 20, 30, 2.0), ("R", 45, 45), ("S", 60)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 285.0}],
      "houses": [(70, 1)], "signs": [60], "trees": 24, "rocks": 8},
-    {"name": "TimeTrial_03", "seed": 203, "ground": "Grass", "reward": 200, "speed": 13.0, "timeLimit": 50,
+    {"name": "TimeTrial_03", "seed": 203, "ground": "Grass", "reward": 200, "speed": 13.0, "timeLimit": 44,
      "road": [("S", 50), ("BRIDGE", 22, 30, 22, 2.2), ("S", 30), ("L", 40, 70), ("S", 50), ("HILL", 30, 20, 30, 2.0), ("S", 50)],
      "signs": [40, 200], "trees": 28, "fences": [(160, 1, 30)]},
-    {"name": "TimeTrial_04", "seed": 204, "ground": "Dirt", "verge": "Sand", "reward": 240, "timeLimit": 100,
+    {"name": "TimeTrial_04", "seed": 204, "ground": "Dirt", "verge": "Sand", "reward": 240, "timeLimit": 70,
      "leaves": ["LeavesDark"],
      "road": [("S", 60), ("R", 40, 50), ("S", 40), ("BRIDGE", 20, 28, 20, 2.0), ("S", 40), ("L", 40, 50), ("S", 60)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 282.0, "bonusLoads": 1, "bonusPoint": 215.0}],
      "rocks": 18, "trees": 12, "signs": [70]},
-    {"name": "TimeTrial_05", "seed": 205, "ground": "Grass", "reward": 300, "speed": 13.0, "timeLimit": 60,
+    {"name": "TimeTrial_05", "seed": 205, "ground": "Grass", "reward": 300, "speed": 13.0, "timeLimit": 48,
      "road": [("S", 50), ("L", 40, 45), ("R", 40, 90), ("L", 40, 45), ("S", 40), ("HILL", 30, 25, 30, 2.4),
               ("R", 45, 60), ("S", 70)],
      "signs": [40, 150, 280], "trees": 32, "houses": [(300, -1)], "fences": [(20, 1, 30)], "ramps": [(230, 1)]},
