@@ -589,10 +589,15 @@ class LevelBuilder:
                 self.drive(f"drive past trailer {i} and pull over ahead of it", position, connector_distance, ahead,
                            speed=8.0, radius=1.5, extra_via=[swing])
                 position = connector_distance + 28.0
-            fx, fz = forward(heading)
-            couple = self.waypoint(f"Couple_{i}", (cx - fx * 0.6, cz - fz * 0.6))
-            self.steps.append({"name": f"reverse the pin into trailer {i}'s coupling", "driveTo": couple, "vehicle": VEHICLE,
-                               "reverse": True, "aim": PIN, "speed": 2.0, "radius": 0.5, "timeout": 40})
+            # Reversing onto the kingpin: the pin is brought to the connector, lined up on the
+            # trailer's axis a few metres in front of it.
+            reverse = {"name": f"reverse the pin onto trailer {i}'s coupling",
+                       "driveTo": f"World/{self.name}/Missions/Trailer_{i}/CONNECTOR", "vehicle": VEHICLE}
+            if not mission.get("behindSpawn"):
+                fx, fz = forward(heading)
+                reverse["via"] = [self.waypoint(f"LineUp_{i}", (cx + fx * 6.0, cz + fz * 6.0))]
+            reverse.update({"reverse": True, "aim": PIN, "radius": 0.3, "timeout": 40})
+            self.steps.append(reverse)
             self.steps.append({"name": f"check that trailer {i}'s mission has started",
                                "expect": {"trace": {"kind": "mission_start", "missionID": i}}})
             pad = mission["delivery"]
