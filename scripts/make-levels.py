@@ -70,6 +70,14 @@ MATERIAL_COLOURS = {
     "FinishDark": [0.08, 0.08, 0.1],
     "SignFace": [0.15, 0.35, 0.8],
     "Warning": [0.95, 0.65, 0.1],
+    "Hill": [0.27, 0.45, 0.22],
+    "HillDry": [0.55, 0.5, 0.3],
+    "Wheat": [0.86, 0.76, 0.35],
+    "Ploughed": [0.42, 0.3, 0.2],
+    "Bush": [0.22, 0.5, 0.2],
+    "Shed": [0.55, 0.6, 0.66],
+    "Start": [0.1, 0.7, 0.25],
+    "Crate": [0.7, 0.5, 0.3],
 }
 
 
@@ -242,11 +250,12 @@ class LevelBuilder:
 
     def ground(self):
         x0, x1, z0, z1 = self.road.bounds()
-        margin = 70.0
+        margin = 90.0
         first_x = math.floor((x0 - margin) / TILE)
         last_x = math.ceil((x1 + margin) / TILE)
         first_z = math.floor((z0 - margin) / TILE)
         last_z = math.ceil((z1 + margin) / TILE)
+        self.ground_bounds = (first_x * TILE, last_x * TILE, first_z * TILE, last_z * TILE)
         tiles = []
         for i in range(first_x, last_x):
             for j in range(first_z, last_z):
@@ -382,7 +391,7 @@ class LevelBuilder:
         width = self.rng.uniform(7.0, 11.0)
         depth = self.rng.uniform(6.0, 9.0)
         height = self.rng.uniform(3.5, 6.5)
-        lateral = side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 5.0 + depth / 2)
+        lateral = side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 3.0 + max(width, depth) / 2)
         (x, z), heading = self.road.offset(distance, lateral)
         if not self.clear_of_everything(x, z, max(width, depth) / 2):
             return None
@@ -400,6 +409,10 @@ class LevelBuilder:
     def fence(self, index, distance, side, length):
         lateral = side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 2.0)
         (x, z), heading = self.road.offset(distance, lateral)
+        fx, fz = forward(heading)
+        along = [(x + fx * length * t, z + fz * length * t) for t in (-0.5, -0.25, 0.0, 0.25, 0.5)]
+        if any(math.dist(p, (kx, kz)) < kr for p in along for kx, kz, kr in self.keep_out):
+            return None
         posts = [obj(f"Post_{k}", position=(0, 0.6, -length / 2 + k * length / 4), scale=(0.15, 1.2, 0.15),
                      components=[mesh("Box", "Fence")]) for k in range(5)]
         return obj(f"Fence_{index}", position=(x, 0, z), rotation=(0, heading, 0),
@@ -420,7 +433,7 @@ class LevelBuilder:
                              obj("Face", position=(0, 2.5, 0), scale=(1.2, 0.9, 0.06), components=[mesh("Box", face)])])
 
     def stunt_ramp(self, index, distance, side):
-        (x, z), heading = self.road.offset(distance, side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 9.0))
+        (x, z), heading = self.road.offset(distance, side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 10.0))
         if not self.clear_of_everything(x, z, 7.0):
             return None
         self.keep_out.append((x, z, 8.0))
@@ -429,27 +442,100 @@ class LevelBuilder:
                    components=[{"type": "MeshCollider", "fields": {"convex": True, "vertices": corners}},
                                mesh("Ramp", "Warning")])
 
+    def backdrop(self):
+        """A ring of broad hills along the ground's edge: a horizon for the eye and a bank that
+        keeps a vehicle from driving off the world."""
+        x0, x1, z0, z1 = self.ground_bounds
+        hills = []
+        material = self.spec.get("hills", "Hill")
+        spacing = 70.0
+        edges = []
+        for k in range(int((x1 - x0) // spacing) + 1):
+            edges += [(x0 + k * spacing, z0), (x0 + k * spacing, z1)]
+        for k in range(1, int((z1 - z0) // spacing) + 1):
+            edges += [(x0, z0 + k * spacing), (x1, z0 + k * spacing)]
+        for i, (x, z) in enumerate(edges):
+            width = self.rng.uniform(75.0, 105.0)
+            height = self.rng.uniform(18.0, 34.0)
+            hills.append(obj(f"Hill_{i + 1}", position=(x, 0, z), scale=(width, height, width),
+                             components=[box_collider(size=(0.75, 0.5, 0.75), center=(0, 0.25, 0)),
+                                         mesh("Sphere", material)]))
+        return hills
+
+    def bush(self, index, x, z):
+        size = self.rng.uniform(0.9, 1.8)
+        return obj(f"Bush_{index}", position=(x, size * 0.35, z), scale=(size * 1.4, size, size * 1.2),
+                   components=[box_collider(size=(0.7, 0.8, 0.7)), mesh("Sphere", "Bush")])
+
+    def field(self, index, distance, side, size):
+        lateral = side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 6.0 + size[0] / 2)
+        (x, z), heading = self.road.offset(distance, lateral)
+        radius = math.hypot(*size) / 2
+        rx, rz = right(heading)
+        fx, fz = forward(heading)
+        # Every part of the field stays off the road, bends and all.
+        for u in (-0.5, -0.25, 0.0, 0.25, 0.5):
+            for v in (-0.5, -0.25, 0.0, 0.25, 0.5):
+                px = x + rx * u * size[0] + fx * v * size[1]
+                pz = z + rz * u * size[0] + fz * v * size[1]
+                if self.road.distance_to((px, pz)) < ROAD_WIDTH / 2 + VERGE_WIDTH + 2.0:
+                    return None
+        self.keep_out.append((x, z, radius))
+        crop = "Wheat" if index % 2 else "Ploughed"
+        return obj(f"Field_{index}", position=(x, 0.004, z), rotation=(0, heading, 0), scale=(size[0], 1, size[1]),
+                   components=[mesh("Plane", crop)])
+
+    def depot(self, mission, distance):
+        """The shed beside a delivery bay, open to the road, with a green band that reads from afar."""
+        (x, z), heading = self.road.offset(distance + 7.0, -(ROAD_WIDTH / 2 + VERGE_WIDTH + 6.5))
+        self.keep_out.append((x, z, 9.0))
+        walls = [("Back", (-4.5, 3.0, 0), (0.4, 6.0, 14.0)), ("End_1", (0, 3.0, -7.0), (9.0, 6.0, 0.4)),
+                 ("End_2", (0, 3.0, 7.0), (9.0, 6.0, 0.4))]
+        children = [obj(name, position=at, scale=size, components=[box_collider(), mesh("Box", "Shed")])
+                    for name, at, size in walls]
+        children.append(obj("Roof", position=(0, 6.3, 0), scale=(10.0, 0.6, 15.0), components=[mesh("Box", "Roof")]))
+        children.append(obj("Band", position=(4.6, 5.5, 0), scale=(0.2, 0.8, 14.0), components=[mesh("Box", "DeliveryFlag")]))
+        for k in range(3):
+            children.append(obj(f"Crate_{k + 1}", position=(-3.2, 0.6 + 1.2 * (k // 2), -4.5 + 1.3 * k), scale=(1.2, 1.2, 1.2),
+                                components=[box_collider(), mesh("Box", "Crate")]))
+        return obj(f"Depot_{mission}", position=(x, 0, z), rotation=(0, heading, 0), children=children)
+
+    def near(self, distance, side, place):
+        """The first placement that fits: at the distance asked for on the side asked for, else
+        a little further along, or across the road."""
+        for shift in (0.0, 12.0, -12.0, 24.0, -24.0, 36.0, -36.0):
+            for s in (side, -side):
+                if 0.0 < distance + shift < self.road.length:
+                    made = place(distance + shift, s)
+                    if made:
+                        return made
+        return None
+
     def props(self):
         spec = self.spec
-        out = []
+        out = self.backdrop()
+        for i, mission in enumerate(spec.get("missions", []), start=1):
+            out.append(self.depot(i, mission["delivery"]))
+        # What the level's description places comes first; the scattered trees, rocks and
+        # bushes fill the land left between.
+        placed = []
+        for i, (distance, side) in enumerate(spec.get("houses", []), start=1):
+            placed.append(self.near(distance, side, lambda d, sd, i=i: self.building(i, d, sd)))
+        for i, (distance, side) in enumerate(spec.get("ramps", []), start=1):
+            placed.append(self.near(distance, side, lambda d, sd, i=i: self.stunt_ramp(i, d, sd)))
+        for i, (distance, side, width, depth) in enumerate(spec.get("fields", []), start=1):
+            placed.append(self.near(distance, side, lambda d, sd, i=i, w=width, h=depth: self.field(i, d, sd, (w, h))))
+        for i, (distance, side, length) in enumerate(spec.get("fences", []), start=1):
+            placed.append(self.fence(i, distance, side, length))
+        for i, distance in enumerate(spec.get("signs", []), start=1):
+            placed.append(self.sign(i, distance, "Warning" if i % 2 == 0 else "SignFace"))
+        out.extend(p for p in placed if p)
         for i, (x, z) in enumerate(self.scatter(spec.get("trees", 24), 2.5, 3.0, 30.0)):
             out.append(self.tree(i + 1, x, z))
         for i, (x, z) in enumerate(self.scatter(spec.get("rocks", 6), 1.6, 2.0, 25.0)):
             out.append(self.rock(i + 1, x, z))
-        for i, (distance, side) in enumerate(spec.get("houses", [])):
-            house = self.building(i + 1, distance, side)
-            if house:
-                out.append(house)
-        for i, (distance, side, length) in enumerate(spec.get("fences", [])):
-            out.append(self.fence(i + 1, distance, side, length))
-        for i, distance in enumerate(spec.get("signs", [])):
-            sign = self.sign(i + 1, distance, "Warning" if i % 2 else "SignFace")
-            if sign:
-                out.append(sign)
-        for i, (distance, side) in enumerate(spec.get("ramps", [])):
-            ramp = self.stunt_ramp(i + 1, distance, side)
-            if ramp:
-                out.append(ramp)
+        for i, (x, z) in enumerate(self.scatter(spec.get("bushes", 20), 1.2, 0.5, 12.0)):
+            out.append(self.bush(i + 1, x, z))
         return out
 
     # ---- markers ---------------------------------------------------------------------------
@@ -624,10 +710,15 @@ class LevelBuilder:
         (sx, sz), spawn_heading = self.road.pose(spawn_distance)
         finish = self.arch("Finish", finish_distance, "FinishLight", "FinishDark", tag="Finish",
                            trigger_size=(ROAD_WIDTH + 4.0, 5.0, 2.0))
+        ground = self.ground() + self.road_pieces()
+        props = self.props()
+        if not missions:
+            # A time trial without a trailer starts under a gate of its own.
+            props.append(self.arch("Start", spawn_distance + 8.0, "FinishLight", "Start"))
         level = {"name": self.name, "children": [
-            obj("Ground", children=self.ground() + self.road_pieces()),
+            obj("Ground", children=ground),
             obj("Missions", children=mission_objects),
-            obj("Props", children=self.props()),
+            obj("Props", children=props),
             obj("Spawn", position=(sx, SPAWN_HEIGHT, sz), rotation=(0, spawn_heading, 0)),
             obj("Checkpoints", active=False, children=[finish]),
             obj("Route", children=[obj(n, position=(x, 0, z)) for n, x, z in self.route_points]),
@@ -646,46 +737,52 @@ LEVELS = [
     {"name": "Career_01", "seed": 101, "ground": "Grass", "reward": 100,
      "road": [("S", 70), ("R", 45, 40), ("S", 40), ("HILL", 30, 20, 30, 2.0), ("L", 50, 40), ("S", 80)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 260.0}],
-     "signs": [40, 150], "fences": [(25, 1, 24), (95, -1, 30)], "houses": [(60, -1)], "trees": 28},
+     "signs": [40, 150], "fences": [(25, 1, 24), (95, -1, 30)], "houses": [(60, -1), (130, 1), (290, 1)], "trees": 28,
+     "fields": [(30, -1, 40, 60), (120, 1, 50, 70), (230, -1, 40, 50)]},
     {"name": "Career_02", "seed": 102, "ground": "Grass", "reward": 150, "leaves": ["Leaves", "LeavesAutumn"],
      "road": [("S", 50), ("L", 40, 30), ("S", 30), ("BRIDGE", 22, 30, 22, 2.2), ("S", 30), ("R", 40, 60), ("S", 90)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 255.0, "bonusLoads": 1}],
-     "signs": [60, 190], "fences": [(200, 1, 30)], "houses": [(240, -1), (270, 1)], "ramps": [(30, -1)], "trees": 26},
+     "signs": [60, 190], "fences": [(200, 1, 30)], "houses": [(240, -1), (270, 1)], "ramps": [(30, -1)], "trees": 26,
+     "fields": [(200, -1, 40, 60), (300, 1, 40, 50)]},
     {"name": "Career_03", "seed": 103, "ground": "Dirt", "verge": "Sand", "reward": 200, "leaves": ["LeavesDark"],
      "road": [("S", 60), ("L", 35, 50), ("S", 30), ("HILL", 35, 25, 35, 2.6), ("R", 35, 80), ("S", 60), ("L", 40, 30), ("S", 60)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 300.0, "bonusLoads": 2, "bonusPoint": 240.0}],
-     "signs": [50, 240], "rocks": 22, "trees": 10, "ramps": [(150, 1)]},
+     "signs": [50, 240], "rocks": 22, "trees": 10, "houses": [(40, 1), (180, -1)], "ramps": [(150, 1)], "hills": "HillDry", "bushes": 10},
     {"name": "Career_04", "seed": 104, "ground": "Grass", "reward": 250,
      "road": [("S", 60), ("R", 40, 45), ("S", 110), ("L", 45, 45), ("S", 80), ("BRIDGE", 20, 28, 20, 2.0), ("S", 90)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 100.0},
                   {"connector": 150.0, "delivery": 250.0, "bonusLoads": 1}],
      "houses": [(20, -1), (40, 1), (115, -1), (140, -1), (245, 1), (265, -1)], "signs": [100, 230],
-     "fences": [(190, -1, 40)], "trees": 22},
+     "fences": [(190, -1, 40)], "trees": 22, "fields": [(330, 1, 50, 60), (400, -1, 40, 70)]},
     {"name": "Career_05", "seed": 105, "ground": "DryGrass", "reward": 300, "leaves": ["LeavesAutumn", "Leaves"],
      "road": [("S", 90), ("HILL", 30, 20, 30, 2.2), ("L", 45, 60), ("S", 100), ("R", 45, 60), ("S", 40),
               ("BRIDGE", 22, 30, 22, 2.4), ("S", 80)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 225.0, "bonusPoint": 195.0},
                   {"connector": 275.0, "delivery": 500.0, "bonusLoads": 2}],
-     "houses": [(170, 1), (200, -1)], "signs": [45, 180, 300], "rocks": 10, "fences": [(60, 1, 30)], "trees": 24},
+     "houses": [(170, 1), (200, -1)], "signs": [45, 180, 300], "rocks": 10, "fences": [(60, 1, 30)], "trees": 24,
+     "hills": "HillDry", "fields": [(40, -1, 40, 60), (380, 1, 50, 60)]},
     {"name": "TimeTrial_01", "seed": 201, "ground": "Grass", "reward": 120, "speed": 13.0, "timeLimit": 40,
      "road": [("S", 60), ("R", 40, 60), ("S", 50), ("L", 40, 90), ("S", 40), ("R", 45, 30), ("S", 60)],
-     "signs": [50, 180], "fences": [(100, 1, 30), (220, -1, 30)], "trees": 30, "ramps": [(130, -1)]},
-    {"name": "TimeTrial_02", "seed": 202, "ground": "DryGrass", "reward": 160, "timeLimit": 70,
+     "signs": [50, 180], "fences": [(100, 1, 30), (220, -1, 30)], "trees": 30, "houses": [(150, 1)], "ramps": [(130, -1)],
+     "fields": [(60, -1, 40, 50)]},
+    {"name": "TimeTrial_02", "seed": 202, "ground": "DryGrass", "reward": 160, "timeLimit": 64,
      "road": [("S", 60), ("L", 40, 45), ("S", 70), ("HILL", 30, 20, 30, 2.0), ("R", 45, 45), ("S", 60)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 285.0}],
-     "houses": [(70, 1)], "signs": [60], "trees": 24, "rocks": 8},
+     "houses": [(70, 1)], "signs": [60], "trees": 24, "rocks": 8, "hills": "HillDry",
+     "fields": [(120, -1, 50, 60), (250, 1, 40, 50)]},
     {"name": "TimeTrial_03", "seed": 203, "ground": "Grass", "reward": 200, "speed": 13.0, "timeLimit": 44,
      "road": [("S", 50), ("BRIDGE", 22, 30, 22, 2.2), ("S", 30), ("L", 40, 70), ("S", 50), ("HILL", 30, 20, 30, 2.0), ("S", 50)],
-     "signs": [40, 200], "trees": 28, "fences": [(160, 1, 30)]},
-    {"name": "TimeTrial_04", "seed": 204, "ground": "Dirt", "verge": "Sand", "reward": 240, "timeLimit": 70,
+     "signs": [40, 200], "trees": 28, "fences": [(160, 1, 30)], "houses": [(90, 1), (230, -1)], "fields": [(180, -1, 40, 60)]},
+    {"name": "TimeTrial_04", "seed": 204, "ground": "Dirt", "verge": "Sand", "reward": 240, "timeLimit": 64,
      "leaves": ["LeavesDark"],
      "road": [("S", 60), ("R", 40, 50), ("S", 40), ("BRIDGE", 20, 28, 20, 2.0), ("S", 40), ("L", 40, 50), ("S", 60)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 282.0, "bonusLoads": 1, "bonusPoint": 215.0}],
-     "rocks": 18, "trees": 12, "signs": [70]},
+     "rocks": 18, "trees": 12, "signs": [70], "houses": [(40, -1)], "hills": "HillDry", "bushes": 10},
     {"name": "TimeTrial_05", "seed": 205, "ground": "Grass", "reward": 300, "speed": 13.0, "timeLimit": 48,
      "road": [("S", 50), ("L", 40, 45), ("R", 40, 90), ("L", 40, 45), ("S", 40), ("HILL", 30, 25, 30, 2.4),
               ("R", 45, 60), ("S", 70)],
-     "signs": [40, 150, 280], "trees": 32, "houses": [(300, -1)], "fences": [(20, 1, 30)], "ramps": [(230, 1)]},
+     "signs": [40, 150, 280], "trees": 32, "houses": [(300, -1)], "fences": [(20, 1, 30)], "ramps": [(230, 1)],
+     "fields": [(100, 1, 40, 60)]},
 ]
 
 
