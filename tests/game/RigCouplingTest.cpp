@@ -176,11 +176,14 @@ TEST_F(RigCouplingTest, TheArrowLeadsFromCouplingToTheDeliveryPointAndHidesThere
     EXPECT_FALSE(arrow.activeSelf());
 }
 
-// The tractor stands 14 m ahead of the trailer's front, 1.5 m to the side and turned 8
-// degrees, facing away: the autopilot reverses its pin through a point on the trailer's axis
-// into the connector, which goes as they couple, then pulls the rig round a gentle bend.
-TEST_F(RigCouplingTest, TheAutopilotReversesThePinOntoTheConnectorAndPullsTheRigAway) {
-    const glm::quat turned = glm::angleAxis(glm::radians(8.0f), glm::vec3(0, 1, 0));
+// The tractor stands 14 m ahead of the trailer's front, 1.5 m to the side, facing away and
+// turned 8 degrees, its tail towards the trailer's axis or away from it: the autopilot
+// reverses its pin through a point on the axis into the connector, which goes as they
+// couple, then pulls the rig round a gentle bend.
+class RigAutopilotTest : public RigCouplingTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(RigAutopilotTest, ReversesThePinOntoTheConnectorAndPullsTheRigAway) {
+    const glm::quat turned = glm::angleAxis(glm::radians(GetParam()), glm::vec3(0, 1, 0));
     const float front = rig.trailer->transform().position().z + 5.0f;
     rig.tractor->transform().position({1.5f, 1.0f, front + 14.0f});
     rig.tractor->transform().rotation(turned);
@@ -210,5 +213,10 @@ TEST_F(RigCouplingTest, TheAutopilotReversesThePinOntoTheConnectorAndPullsTheRig
         << "trailing straight behind the tractor";
     EXPECT_EQ(listener->count, 1) << "one mission start";
 }
+
+INSTANTIATE_TEST_SUITE_P(Turned, RigAutopilotTest, ::testing::Values(8.0f, -8.0f),
+                         [](const ::testing::TestParamInfo<float>& p) {
+                             return p.param > 0.0f ? std::string("TailTowardsTheAxis") : std::string("TailAwayFromIt");
+                         });
 
 } // namespace
