@@ -41,12 +41,13 @@ std::string readSeconds(std::string_view text, float maximum, float& out) {
 
 std::string notEmpty(std::string_view text) { return text.empty() ? "takes a non-empty value" : ""; }
 
-constexpr std::array<OptionSpec, 13> kOptions{{
+constexpr std::array<OptionSpec, 14> kOptions{{
     {"--help", false, [](Options& o, std::string_view) { o.help = true; return std::string(); }},
     {"--headless", false, [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
     {"--fullscreen", false, [](Options& o, std::string_view) { o.fullscreen = true; return std::string(); }},
     {"--capture", true, [](Options& o, std::string_view v) { o.capture = v; return notEmpty(v); }},
     {"--fresh-data", false, [](Options& o, std::string_view) { o.freshData = true; return std::string(); }},
+    {"--demo", false, [](Options& o, std::string_view) { o.demo = true; return std::string(); }},
     {"--data-dir", true, [](Options& o, std::string_view v) { o.dataDir = v; return notEmpty(v); }},
     {"--content", true, [](Options& o, std::string_view v) { o.contentDir = v; return notEmpty(v); }},
     {"--scene", true, [](Options& o, std::string_view v) { o.scene = v; return notEmpty(v); }},
@@ -120,6 +121,10 @@ ParsedCommandLine CommandLine::parse(int argc, const char* const* argv) {
         parsed.error = "--capture draws the frame in a window: leave out --headless";
         return parsed;
     }
+    if (options.demo && (options.script || options.scene != "Splash")) {
+        parsed.error = "--demo plays its own run from the splash: leave out --script and --scene";
+        return parsed;
+    }
     if (options.dataDir.empty()) options.dataDir = defaultDataDir();
     if (options.dataDir.empty()) parsed.error = "no data directory: give --data-dir, or set XDG_DATA_HOME or HOME";
     return parsed;
@@ -147,6 +152,8 @@ std::string CommandLine::usage() {
   --scene NAME       first scene to load (default Splash)
   --seconds S        unscaled seconds to run (default 10; with --script, until the scenario ends)
   --script FILE      run a scenario (docs/scenarios.md); exit 1 when it fails
+  --demo             play level 1 by autopilot from the splash through the menu's Play:
+                     couple, deliver, finish, saying what happens; exit 0 on a win
   --trace FILE       write the trace, one JSON object a line (docs/trace.md)
   --frame-time S     seconds per frame headless, at most 1/3 (default 1/60; a window runs
                      on real time, paced to the display)
@@ -165,7 +172,8 @@ Keys in the window:
   closing the window ends the run; losing focus or minimising pauses the game
 
 Options take their value as the next argument or after '=' (--seconds=5).
-Exit status: 0 done, 1 scenario failed or first scene did not load, 2 bad arguments.
+Exit status: 0 done, 1 scenario failed (or the demo not won) or first scene did not load,
+2 bad arguments.
 )";
 }
 

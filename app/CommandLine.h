@@ -25,6 +25,8 @@ struct Options {
     float frameTime = 1.0f / 60.0f;
     uint32_t seed = 1;
     bool freshData = false;
+    // Play the demo run (DemoRun) instead of a scenario file.
+    bool demo = false;
     // The arguments as given, for the trace.
     std::vector<std::string> arguments;
 };

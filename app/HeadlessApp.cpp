@@ -81,7 +81,7 @@ int HeadlessApp::run() {
         engine::addAccelerometerSteps(*runner);
         if (!runner->load(*scenario_)) {
             recordFinished(engine, "scenario_invalid");
-            return report(*runner);
+            return report(engine, *runner);
         }
     }
     if (!loadFirstScene(engine)) {
@@ -92,7 +92,7 @@ int HeadlessApp::run() {
     }
     recordFinished(engine, runFrames(engine, runner ? &*runner : nullptr));
     if (options_.capture && !writeCapture(engine)) return kExitFailed;
-    return runner ? report(*runner) : kExitOk;
+    return runner ? report(engine, *runner) : kExitOk;
 }
 
 bool HeadlessApp::openWindow(engine::Engine& engine) const {
@@ -129,6 +129,18 @@ std::optional<int> HeadlessApp::prepare() {
     if (!std::filesystem::is_directory(options_.contentDir)) {
         complain("the content directory {} does not exist", options_.contentDir.string());
         return kExitBadArguments;
+    }
+    if (options_.demo) {
+        std::string error;
+        scenario_ = DemoRun::scenario(options_.contentDir, error);
+        if (!scenario_) {
+            complain("--demo: {}", error);
+            return kExitFailed;
+        }
+        demo_.emplace([](const std::string& line) {
+            fmt::print("{}\n", line);
+            std::fflush(stdout);
+        });
     }
     if (options_.script) {
         std::ifstream file(*options_.script);
@@ -177,12 +189,13 @@ bool HeadlessApp::loadFirstScene(engine::Engine& engine) const {
     return !sceneFailed(engine, options_.scene);
 }
 
-std::string HeadlessApp::runFrames(engine::Engine& engine, engine::ScenarioRunner* runner) const {
+std::string HeadlessApp::runFrames(engine::Engine& engine, engine::ScenarioRunner* runner) {
     const float limit = options_.seconds.value_or(runner ? std::numeric_limits<float>::infinity() : kDefaultSeconds);
     FrameClock clock;
     while (true) {
         if (runner) {
             runner->advance();
+            if (demo_) demo_->narrate(engine);
             if (runner->done()) return "scenario_finished";
         }
         if (engine.application().quitRequested()) {
@@ -198,7 +211,8 @@ std::string HeadlessApp::runFrames(engine::Engine& engine, engine::ScenarioRunne
     }
 }
 
-int HeadlessApp::report(const engine::ScenarioRunner& runner) const {
+int HeadlessApp::report(engine::Engine& engine, const engine::ScenarioRunner& runner) {
+    if (demo_) return demo_->conclude(engine, runner.passed(), runner.describeFailure()) ? kExitOk : kExitFailed;
     if (runner.passed()) {
         fmt::print("hitch: scenario {} passed\n", options_.script->string());
         return kExitOk;

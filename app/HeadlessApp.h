@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/DemoRun.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,11 +45,12 @@ private:
     // Runs the first frame; false when the first scene did not load.
     bool loadFirstScene(engine::Engine& engine) const;
     // Runs frames until the run ends; returns why it ended.
-    std::string runFrames(engine::Engine& engine, engine::ScenarioRunner* runner) const;
-    int report(const engine::ScenarioRunner& runner) const;
+    std::string runFrames(engine::Engine& engine, engine::ScenarioRunner* runner);
+    int report(engine::Engine& engine, const engine::ScenarioRunner& runner);
 
     Options options_;
     std::optional<nlohmann::json> scenario_;
+    std::optional<DemoRun> demo_;
     bool windowed_ = false;
 };
 

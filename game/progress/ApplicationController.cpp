@@ -13,7 +13,9 @@ void ApplicationController::describe(engine::TypeBuilder<ApplicationController>&
         .staticProperty<int32_t>("LastSelectedLevel", &ApplicationController::LastSelectedLevel,
                                  &ApplicationController::LastSelectedLevel)
         .staticProperty<int32_t>("SelectedInventoryItem", &ApplicationController::SelectedInventoryItem,
-                                 &ApplicationController::SelectedInventoryItem);
+                                 &ApplicationController::SelectedInventoryItem)
+        .operation("ChooseGameMode", &ApplicationController::ChooseGameMode)
+        .operation("ChooseLevel", &ApplicationController::ChooseLevel);
 }
 
 void ApplicationController::awake() { _instance = this; }
@@ -29,5 +31,12 @@ int32_t ApplicationController::LastSelectedLevel() { return DataController::last
 void ApplicationController::LastSelectedLevel(int32_t value) { DataController::lastSelectedLevel(value); }
 int32_t ApplicationController::SelectedInventoryItem() { return DataController::lastSelectedInventoryItem(); }
 void ApplicationController::SelectedInventoryItem(int32_t value) { DataController::lastSelectedInventoryItem(value); }
+
+void ApplicationController::ChooseGameMode(int32_t mode) { SelectedGameMode(mode); }
+
+void ApplicationController::ChooseLevel(int32_t level) {
+    SelectedLevel = level;
+    LastSelectedLevel(level);
+}
 
 } // namespace game

@@ -32,6 +32,11 @@ public:
     // Zero-based vehicle index.
     static int32_t SelectedInventoryItem();
     static void SelectedInventoryItem(int32_t value);
+
+    // The front end's choice, for its buttons: the game mode to play, and the level of that
+    // mode, which the store remembers as the mode's last selected level.
+    void ChooseGameMode(int32_t mode);
+    void ChooseLevel(int32_t level);
 };
 
 } // namespace game

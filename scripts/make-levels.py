@@ -1,0 +1,742 @@
+#!/usr/bin/env python3
+"""Builds the game's ten levels from short descriptions.
+
+Writes content/templates/LEVELS/Career_01..05.json and TimeTrial_01..05.json (each a level's
+ground, road, props, spawn point, missions, finish and autopilot waypoints),
+content/materials/LEVELS/*.json (their colours) and content/config/level_routes.json (each
+level's time limit and the autopilot's route through it, as scenario steps).
+
+Every level is a road laid from straights, bends, hills and bridges; trailers, delivery points
+and the finish are placed at distances along that road, and props are scattered beside it with
+a fixed seed, so the output is the same on every run:
+`scripts/make-levels.py && git diff --stat content`.
+"""
+import json
+import math
+import pathlib
+import random
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent / "content"
+TEMPLATES = ROOT / "templates" / "LEVELS"
+MATERIALS = ROOT / "materials" / "LEVELS"
+ROUTES = ROOT / "config" / "level_routes.json"
+GAMEPLAY = ROOT / "scenes" / "GamePlay.json"
+# The gameplay scene's vehicles in inventory order: vehicle 0, every player's, has the pin.
+VEHICLES = ["CARS/Tractor_01", "CARS/Van_01", "CARS/Pickup_01", "CARS/BoxTruck_01", "CARS/Offroader_01"]
+MODES = [("Career", "CareerMode"), ("TimeTrial", "TimeTrialMode")]
+
+ROAD_WIDTH = 8.0
+VERGE_WIDTH = 1.6
+TILE = 100.0
+# The player's vehicle as the gameplay scene's loader names it, and its coupling pin.
+VEHICLE = "CarLoader/Tractor_01"
+PIN = VEHICLE + "/PIN"
+
+# Trailer_01's coupling point relative to its origin, and the tractor's pin relative to its own.
+CONNECTOR_OFFSET = (0.0, 0.75, 4.5)
+PIN_BEHIND_ORIGIN = 1.8
+# The trailer's origin stands this high, so its connector meets the tractor's pin.
+TRAILER_HEIGHT = 0.6
+SPAWN_HEIGHT = 1.0
+# The gap the tractor reverses across from its spawn point to a trailer waiting behind it.
+COUPLING_GAP = 4.0
+
+MATERIAL_COLOURS = {
+    "Grass": [0.34, 0.55, 0.25],
+    "DryGrass": [0.6, 0.58, 0.32],
+    "Dirt": [0.52, 0.4, 0.28],
+    "Sand": [0.8, 0.72, 0.52],
+    "Asphalt": [0.22, 0.22, 0.24],
+    "Verge": [0.45, 0.4, 0.3],
+    "LaneLine": [0.95, 0.95, 0.9],
+    "Bark": [0.4, 0.27, 0.16],
+    "Leaves": [0.2, 0.45, 0.18],
+    "LeavesDark": [0.12, 0.33, 0.15],
+    "LeavesAutumn": [0.78, 0.45, 0.15],
+    "Rock": [0.5, 0.5, 0.52],
+    "Fence": [0.62, 0.48, 0.32],
+    "WallBrick": [0.66, 0.32, 0.24],
+    "WallPlaster": [0.9, 0.86, 0.74],
+    "Roof": [0.35, 0.2, 0.18],
+    "Concrete": [0.68, 0.68, 0.66],
+    "Water": [0.2, 0.45, 0.75],
+    "Rail": [0.85, 0.85, 0.88],
+    "Flag": [0.95, 0.15, 0.1],
+    "Pole": [0.85, 0.85, 0.85],
+    "Delivery": [0.15, 0.75, 0.3],
+    "DeliveryFlag": [0.1, 0.9, 0.35],
+    "Bonus": [1.0, 0.82, 0.1],
+    "FinishLight": [0.97, 0.97, 0.97],
+    "FinishDark": [0.08, 0.08, 0.1],
+    "SignFace": [0.15, 0.35, 0.8],
+    "Warning": [0.95, 0.65, 0.1],
+}
+
+
+def r4(value):
+    return round(value, 4)
+
+
+def vec(*values):
+    return [r4(v) for v in values]
+
+
+def forward(heading):
+    a = math.radians(heading)
+    return (math.sin(a), math.cos(a))
+
+
+def right(heading):
+    a = math.radians(heading)
+    return (math.cos(a), -math.sin(a))
+
+
+def mesh(name, material):
+    return {"type": "MeshRenderer", "fields": {"mesh": name, "material": "LEVELS/" + material}}
+
+
+def box_collider(size=None, center=None, trigger=False):
+    fields = {}
+    if trigger:
+        fields["isTrigger"] = True
+    if size is not None:
+        fields["size"] = vec(*size)
+    if center is not None:
+        fields["center"] = vec(*center)
+    return {"type": "BoxCollider", "fields": fields} if fields else {"type": "BoxCollider"}
+
+
+def obj(name, position=None, rotation=None, scale=None, components=None, children=None, tag=None, active=None):
+    entry = {"name": name}
+    if tag:
+        entry["tag"] = tag
+    if active is not None:
+        entry["active"] = active
+    transform = {}
+    if position is not None:
+        transform["position"] = vec(*position)
+    if rotation is not None and any(abs(r) > 1e-9 for r in rotation):
+        transform["rotation"] = vec(*rotation)
+    if scale is not None:
+        transform["scale"] = vec(*scale)
+    if transform:
+        entry["transform"] = transform
+    if components:
+        entry["components"] = components
+    if children:
+        entry["children"] = children
+    return entry
+
+
+class Road:
+    """The road's centre line, laid segment by segment from a start pose.
+
+    Segments: ("S", length) a straight; ("L"|"R", radius, degrees) a bend to the left or right;
+    ("HILL", up, top, down, height) and ("BRIDGE", up, deck, down, height) straights that climb
+    over a crest or a river and come back down.
+    """
+
+    def __init__(self, start, heading, segments):
+        self.points = [(start[0], start[1], heading, 0.0)]  # x, z, heading, distance along
+        self.pieces = []  # (kind, start point, end point, heading, data)
+        x, z = start
+        s = 0.0
+        for segment in segments:
+            kind = segment[0]
+            if kind in ("S", "HILL", "BRIDGE"):
+                length = segment[1] if kind == "S" else sum(segment[1:4])
+                dx, dz = forward(heading)
+                end = (x + dx * length, z + dz * length)
+                self.pieces.append((kind, (x, z), end, heading, segment))
+                count = max(1, math.ceil(length / 20.0))
+                for i in range(1, count + 1):
+                    f = i / count
+                    self.points.append((x + dx * length * f, z + dz * length * f, heading, s + length * f))
+                x, z = end
+                s += length
+            else:
+                radius, degrees = segment[1], segment[2]
+                turn = 1.0 if kind == "R" else -1.0
+                steps = max(2, int(math.ceil(degrees / 10.0)))
+                step_angle = degrees / steps
+                chord = 2.0 * radius * math.sin(math.radians(step_angle) / 2.0)
+                for _ in range(steps):
+                    mid_heading = heading + turn * step_angle / 2.0
+                    dx, dz = forward(mid_heading)
+                    end = (x + dx * chord, z + dz * chord)
+                    self.pieces.append(("B", (x, z), end, mid_heading, segment))
+                    x, z = end
+                    heading += turn * step_angle
+                    s += chord
+                    self.points.append((x, z, heading, s))
+        self.length = s
+
+    def pose(self, distance):
+        """Point and heading at a distance along the road (on the chord polyline)."""
+        travelled = 0.0
+        for index, (_, a, b, heading, _) in enumerate(self.pieces):
+            length = math.dist(a, b)
+            if travelled + length >= distance or index == len(self.pieces) - 1:
+                f = max(0.0, min(1.0, (distance - travelled) / length))
+                return (a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f), heading
+            travelled += length
+
+    def kinds_between(self, start, end):
+        """The kinds of piece the road runs through between two distances."""
+        kinds = set()
+        travelled = 0.0
+        for kind, a, b, _, _ in self.pieces:
+            length = math.dist(a, b)
+            if travelled < end and travelled + length > start:
+                kinds.add(kind)
+            travelled += length
+        return kinds
+
+    def offset(self, distance, lateral):
+        (x, z), heading = self.pose(distance)
+        rx, rz = right(heading)
+        return (x + rx * lateral, z + rz * lateral), heading
+
+    def distance_to(self, point):
+        best = float("inf")
+        for _, a, b, _, _ in self.pieces:
+            ax, az = a
+            bx, bz = b
+            dx, dz = bx - ax, bz - az
+            length2 = dx * dx + dz * dz
+            t = max(0.0, min(1.0, ((point[0] - ax) * dx + (point[1] - az) * dz) / length2)) if length2 else 0.0
+            best = min(best, math.dist(point, (ax + dx * t, az + dz * t)))
+        return best
+
+    def bounds(self):
+        xs = [p[0] for p in self.points]
+        zs = [p[1] for p in self.points]
+        return min(xs), max(xs), min(zs), max(zs)
+
+
+class LevelBuilder:
+    def __init__(self, spec):
+        self.spec = spec
+        self.name = spec["name"]
+        self.road = Road(spec.get("start", (0.0, 0.0)), spec.get("heading", 0.0), spec["road"])
+        self.rng = random.Random(spec["seed"])
+        self.keep_out = []  # (x, z, radius): places props stay away from
+        self.route_points = []  # (name, x, z)
+        self.steps = []
+        self.count = 0
+
+    def require(self, what, start, end, allowed):
+        """Stops the build when a placed part would not stand on level road of the allowed kinds."""
+        kinds = self.road.kinds_between(start, end)
+        if not kinds <= set(allowed) or end > self.road.length:
+            raise SystemExit(f"{self.name}: {what} between {start:.0f} and {end:.0f} m runs over {sorted(kinds)}"
+                             f" (the road is {self.road.length:.0f} m)")
+
+    def ref(self, path):
+        return "@" + self.name + "/" + path
+
+    def route_path(self, name):
+        return "World/" + self.name + "/Route/" + name
+
+    # ---- ground and road -------------------------------------------------------------------
+
+    def ground(self):
+        x0, x1, z0, z1 = self.road.bounds()
+        margin = 70.0
+        first_x = math.floor((x0 - margin) / TILE)
+        last_x = math.ceil((x1 + margin) / TILE)
+        first_z = math.floor((z0 - margin) / TILE)
+        last_z = math.ceil((z1 + margin) / TILE)
+        tiles = []
+        for i in range(first_x, last_x):
+            for j in range(first_z, last_z):
+                tiles.append(obj(f"Tile_{i - first_x}_{j - first_z}", position=((i + 0.5) * TILE, 0, (j + 0.5) * TILE),
+                                 scale=(TILE, 1, TILE), tag="ground",
+                                 components=[box_collider(size=(1, 1, 1), center=(0, -0.5, 0)),
+                                             mesh("Plane", self.spec["ground"])]))
+        return tiles
+
+    def road_pieces(self):
+        """Road strips, verges and the centre line along the flat parts; hills and bridges build
+        their own climbing deck."""
+        parts = []
+        for index, (kind, a, b, heading, segment) in enumerate(self.road.pieces):
+            if kind in ("HILL", "BRIDGE"):
+                parts.extend(self.rise(index, a, heading, segment))
+                continue
+            length = math.dist(a, b)
+            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+            overlap = 0.25 if kind == "B" else 0.0
+            y = 0.01 + 0.001 * (index % 5)
+            parts.append(obj(f"Road_{index}", position=(mid[0], y, mid[1]), rotation=(0, heading, 0),
+                             scale=(ROAD_WIDTH, 1, length + overlap), components=[mesh("RoadStrip", "Asphalt")]))
+            parts.append(obj(f"Line_{index}", position=(mid[0], y + 0.012, mid[1]), rotation=(0, heading, 0),
+                             scale=(0.18, 1, length + overlap * 0.5), components=[mesh("Plane", "LaneLine")]))
+            for side, sign in (("L", -1.0), ("R", 1.0)):
+                rx, rz = right(heading)
+                lateral = sign * (ROAD_WIDTH + VERGE_WIDTH) / 2
+                # On a bend the outer verge runs longer than the centre line, the inner one shorter.
+                stretch = 1.0
+                if kind == "B":
+                    radius = segment[1]
+                    bending_right = segment[0] == "R"
+                    stretch = (radius - lateral if bending_right else radius + lateral) / radius
+                parts.append(obj(f"Verge{side}_{index}", position=(mid[0] + rx * lateral, 0.006, mid[1] + rz * lateral),
+                                 rotation=(0, heading, 0), scale=(VERGE_WIDTH, 1, length * stretch + 2 * overlap),
+                                 components=[mesh("Plane", self.spec.get("verge", "Verge"))]))
+        return parts
+
+    def rise(self, index, start, heading, segment):
+        """A straight that climbs `height` over `up` metres, runs `top` metres and comes down over
+        `down`: tilted deck boxes tagged "ground". A bridge crosses a river on its top, between rails."""
+        kind, up, top, down, height = segment
+        bridge = kind == "BRIDGE"
+        fx, fz = forward(heading)
+        thickness = 0.6
+        parts = []
+
+        def at(distance, lift):
+            return (start[0] + fx * distance, lift, start[1] + fz * distance)
+
+        for name, begin, length, climb in (("Up", 0.0, up, height), ("Down", up + top, down, -height)):
+            angle = math.degrees(math.atan2(climb, length))
+            slant = math.hypot(length, climb)
+            base = height if climb < 0 else 0.0
+            cx, cy, cz = at(begin + length / 2, base + climb / 2)
+            # The deck's top face runs through the slope's line; its centre sits half a thickness below.
+            a = math.radians(angle)
+            along = math.sin(a) * thickness / 2
+            cy -= math.cos(a) * thickness / 2
+            cx += fx * along
+            cz += fz * along
+            parts.append(obj(f"{name}_{index}", position=(cx, cy, cz), rotation=(-angle, heading, 0),
+                             scale=(ROAD_WIDTH, thickness, slant), tag="ground",
+                             components=[box_collider(), mesh("Box", "Asphalt")]))
+        cx, cy, cz = at(up + top / 2, height - thickness / 2)
+        parts.append(obj(f"Top_{index}", position=(cx, cy, cz), rotation=(0, heading, 0),
+                         scale=(ROAD_WIDTH, thickness, top), tag="ground",
+                         components=[box_collider(), mesh("Box", "Concrete" if bridge else "Asphalt")]))
+        line = at(up + top / 2, height + 0.01)
+        parts.append(obj(f"TopLine_{index}", position=line, rotation=(0, heading, 0), scale=(0.18, 1, top),
+                         components=[mesh("Plane", "LaneLine")]))
+        rx, rz = right(heading)
+        if bridge:
+            for side, sign in (("L", -1.0), ("R", 1.0)):
+                lateral = sign * (ROAD_WIDTH / 2 + 0.15)
+                px, py, pz = at(up + top / 2, height + 0.5)
+                parts.append(obj(f"Rail{side}_{index}", position=(px + rx * lateral, py, pz + rz * lateral),
+                                 rotation=(0, heading, 0), scale=(0.3, 1.0, top + up * 0.3),
+                                 components=[box_collider(), mesh("Box", "Rail")]))
+                for k, d in enumerate((up, up + top)):
+                    qx, qy, qz = at(d, height / 2 - 0.5)
+                    parts.append(obj(f"Pier{side}{k}_{index}", position=(qx + rx * lateral, qy, qz + rz * lateral),
+                                     scale=(1.0, height + 1.0, 1.0), components=[box_collider(), mesh("Box", "Concrete")]))
+            wx, _, wz = at(up + top / 2, 0)
+            parts.append(obj(f"River_{index}", position=(wx, 0.03, wz), rotation=(0, heading + 90, 0),
+                             scale=(top - 6.0, 1, 240), components=[mesh("Plane", "Water")]))
+            # The river is water: nothing but the bridge takes a prop there.
+            for k in range(-6, 7):
+                self.keep_out.append((wx + rx * k * 20, wz + rz * k * 20, top / 2 + 2))
+        return parts
+
+    # ---- props -----------------------------------------------------------------------------
+
+    def clear_of_everything(self, x, z, radius):
+        if self.road.distance_to((x, z)) < ROAD_WIDTH / 2 + VERGE_WIDTH + radius + 2.5:
+            return False
+        return all(math.dist((x, z), (kx, kz)) > kr + radius for kx, kz, kr in self.keep_out)
+
+    def scatter(self, count, radius, near, far):
+        """Places up to count spots beside the road, between near and far metres from it."""
+        spots = []
+        tries = 0
+        while len(spots) < count and tries < count * 40:
+            tries += 1
+            distance = self.rng.uniform(0.0, self.road.length)
+            side = self.rng.choice((-1.0, 1.0))
+            lateral = side * (ROAD_WIDTH / 2 + self.rng.uniform(near, far))
+            (x, z), _ = self.road.offset(distance, lateral)
+            if self.clear_of_everything(x, z, radius) and all(math.dist((x, z), s) > 2 * radius + 1.0 for s in spots):
+                spots.append((x, z))
+                self.keep_out.append((x, z, radius))
+        return spots
+
+    def tree(self, index, x, z):
+        height = self.rng.uniform(3.0, 5.5)
+        crown = self.rng.uniform(2.6, 4.2)
+        leaves = self.rng.choice(self.spec.get("leaves", ["Leaves", "LeavesDark"]))
+        return obj(f"Tree_{index}", position=(x, 0, z),
+                   components=[box_collider(size=(0.6, height, 0.6), center=(0, height / 2, 0))],
+                   children=[obj("Trunk", position=(0, height / 2, 0), scale=(0.5, height, 0.5),
+                                 components=[mesh("Cylinder", "Bark")]),
+                             obj("Crown", position=(0, height + crown * 0.3, 0), scale=(crown, crown * 1.1, crown),
+                                 components=[mesh("Sphere", leaves)])])
+
+    def rock(self, index, x, z):
+        size = self.rng.uniform(1.0, 2.6)
+        return obj(f"Rock_{index}", position=(x, size * 0.3, z), rotation=(0, self.rng.uniform(0, 180), 0),
+                   scale=(size * 1.3, size * 0.8, size),
+                   components=[box_collider(size=(0.8, 0.8, 0.8)), mesh("Sphere", "Rock")])
+
+    def building(self, index, distance, side):
+        width = self.rng.uniform(7.0, 11.0)
+        depth = self.rng.uniform(6.0, 9.0)
+        height = self.rng.uniform(3.5, 6.5)
+        lateral = side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 5.0 + depth / 2)
+        (x, z), heading = self.road.offset(distance, lateral)
+        if not self.clear_of_everything(x, z, max(width, depth) / 2):
+            return None
+        self.keep_out.append((x, z, max(width, depth) / 2 + 1))
+        wall = self.rng.choice(("WallBrick", "WallPlaster"))
+        return obj(f"House_{index}", position=(x, 0, z), rotation=(0, heading, 0),
+                   components=[box_collider(size=(depth, height, width), center=(0, height / 2, 0))],
+                   children=[obj("Walls", position=(0, height / 2, 0), scale=(depth, height, width),
+                                 components=[mesh("Box", wall)]),
+                             obj("Roof", position=(0, height + 0.6, 0), scale=(depth + 0.8, 1.2, width + 0.8),
+                                 components=[mesh("Box", "Roof")]),
+                             obj("Door", position=(-side * (depth / 2 + 0.02), 1.1, 0), scale=(0.05, 2.2, 1.2),
+                                 components=[mesh("Box", "Roof")])])
+
+    def fence(self, index, distance, side, length):
+        lateral = side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 2.0)
+        (x, z), heading = self.road.offset(distance, lateral)
+        posts = [obj(f"Post_{k}", position=(0, 0.6, -length / 2 + k * length / 4), scale=(0.15, 1.2, 0.15),
+                     components=[mesh("Box", "Fence")]) for k in range(5)]
+        return obj(f"Fence_{index}", position=(x, 0, z), rotation=(0, heading, 0),
+                   components=[box_collider(size=(0.2, 1.2, length), center=(0, 0.6, 0))],
+                   children=posts + [obj("Rail_1", position=(0, 0.9, 0), scale=(0.08, 0.15, length),
+                                         components=[mesh("Box", "Fence")]),
+                                     obj("Rail_2", position=(0, 0.45, 0), scale=(0.08, 0.15, length),
+                                         components=[mesh("Box", "Fence")])])
+
+    def sign(self, index, distance, face):
+        (x, z), heading = self.road.offset(distance, ROAD_WIDTH / 2 + VERGE_WIDTH + 0.8)
+        if any(math.dist((x, z), (kx, kz)) < kr + 1.0 for kx, kz, kr in self.keep_out):
+            return None
+        self.keep_out.append((x, z, 1.0))
+        return obj(f"Sign_{index}", position=(x, 0, z), rotation=(0, heading + 180, 0),
+                   components=[box_collider(size=(0.2, 2.6, 0.2), center=(0, 1.3, 0))],
+                   children=[obj("Pole", position=(0, 1.2, 0), scale=(0.12, 2.4, 0.12), components=[mesh("Cylinder", "Pole")]),
+                             obj("Face", position=(0, 2.5, 0), scale=(1.2, 0.9, 0.06), components=[mesh("Box", face)])])
+
+    def stunt_ramp(self, index, distance, side):
+        (x, z), heading = self.road.offset(distance, side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 9.0))
+        if not self.clear_of_everything(x, z, 7.0):
+            return None
+        self.keep_out.append((x, z, 8.0))
+        corners = [[-0.5, -0.5, -0.5], [0.5, -0.5, -0.5], [-0.5, -0.5, 0.5], [0.5, -0.5, 0.5], [-0.5, 0.5, 0.5], [0.5, 0.5, 0.5]]
+        return obj(f"Ramp_{index}", position=(x, 0.9, z), rotation=(0, heading, 0), scale=(6, 1.8, 12), tag="ground",
+                   components=[{"type": "MeshCollider", "fields": {"convex": True, "vertices": corners}},
+                               mesh("Ramp", "Warning")])
+
+    def props(self):
+        spec = self.spec
+        out = []
+        for i, (x, z) in enumerate(self.scatter(spec.get("trees", 24), 2.5, 3.0, 30.0)):
+            out.append(self.tree(i + 1, x, z))
+        for i, (x, z) in enumerate(self.scatter(spec.get("rocks", 6), 1.6, 2.0, 25.0)):
+            out.append(self.rock(i + 1, x, z))
+        for i, (distance, side) in enumerate(spec.get("houses", [])):
+            house = self.building(i + 1, distance, side)
+            if house:
+                out.append(house)
+        for i, (distance, side, length) in enumerate(spec.get("fences", [])):
+            out.append(self.fence(i + 1, distance, side, length))
+        for i, distance in enumerate(spec.get("signs", [])):
+            sign = self.sign(i + 1, distance, "Warning" if i % 2 else "SignFace")
+            if sign:
+                out.append(sign)
+        for i, (distance, side) in enumerate(spec.get("ramps", [])):
+            ramp = self.stunt_ramp(i + 1, distance, side)
+            if ramp:
+                out.append(ramp)
+        return out
+
+    # ---- markers ---------------------------------------------------------------------------
+
+    @staticmethod
+    def flag(material, height=4.0):
+        return [obj("Pole", position=(0, -height / 2 + 0.6, 0), scale=(0.1, height - 1.2 + 1.2, 0.1),
+                    components=[mesh("Cylinder", "Pole")]),
+                obj("Cloth", position=(0.6, 0.3, 0), scale=(1.2, 0.8, 0.05), components=[mesh("Box", material)])]
+
+    def arch(self, name, distance, light, dark, tag=None, trigger_size=None, extra=None):
+        """An arch across the road: two posts and a banner of checks, readable from afar."""
+        (x, z), heading = self.road.pose(distance)
+        half = ROAD_WIDTH / 2 + 1.5
+        children = []
+        for side, sign in (("L", -1.0), ("R", 1.0)):
+            children.append(obj(f"Post{side}", position=(sign * half, 0.5, 0), scale=(0.5, 6.0, 0.5),
+                                components=[mesh("Box", dark)]))
+        cells = 10
+        for k in range(cells):
+            for row in range(2):
+                material = light if (k + row) % 2 == 0 else dark
+                children.append(obj(f"Check_{row}_{k}", position=(-half + (k + 0.5) * 2 * half / cells, 3.2 - row * 0.6, 0),
+                                    scale=(2 * half / cells, 0.6, 0.3), components=[mesh("Box", material)]))
+        for k in range(cells):
+            material = light if k % 2 == 0 else dark
+            children.append(obj(f"Stripe_{k}", position=(-ROAD_WIDTH / 2 + (k + 0.5) * ROAD_WIDTH / cells, -2.48, 0),
+                                scale=(ROAD_WIDTH / cells, 0.02, 1.2), components=[mesh("Box", material)]))
+        components = [box_collider(size=trigger_size, trigger=True)] if trigger_size else []
+        if extra:
+            components.extend(extra)
+        return obj(name, position=(x, 2.5, z), rotation=(0, heading, 0), tag=tag, components=components, children=children)
+
+    # ---- missions --------------------------------------------------------------------------
+
+    def trailer(self, mission, connector, heading, bonus_loads):
+        cx, cz = connector
+        fx, fz = forward(heading)
+        origin = (cx - fx * CONNECTOR_OFFSET[2], TRAILER_HEIGHT, cz - fz * CONNECTOR_OFFSET[2])
+        self.keep_out.append((cx - fx * 4.5, cz - fz * 4.5, 9.0))
+        name = f"Trailer_{mission}"
+        base = f"Missions/{name}"
+        cargo = [{"name": f"CARGO_{k}", "components": [{"type": "MissionKit", "fields": {"missionID": mission}},
+                                                         {"type": "LoadItem"}]} for k in range(1, 7)]
+        children = [
+            {"name": "CONNECTOR", "tag": "JointConnector",
+             "components": [{"type": "JointConnector",
+                             "fields": {"kasaJoint": self.ref(base + "#HingeJoint"), "dorse": self.ref(base),
+                                        "pointFlag": self.ref(base + "/Flag")}}]},
+            {"name": "CARGO", "children": cargo},
+            obj("Flag", position=(0.0, 4.6, 4.5), children=self.flag("Flag")),
+        ]
+        # A bonus load rides behind the cargo, held still until a mission starts.
+        for k in range(bonus_loads):
+            children.append(obj(f"BONUS_{k + 1}", position=(0.6 - 1.2 * k, 1.48, -4.35), scale=(0.8, 0.8, 0.8),
+                                components=[{"type": "Rigidbody", "fields": {"mass": 120, "isKinematic": True}},
+                                            box_collider(), {"type": "BonusLoad"}, mesh("Box", "Bonus")]))
+        return {"name": name, "template": "CARS/Trailer_01",
+                "transform": {"position": vec(*origin), "rotation": vec(0, heading, 0)},
+                "components": [{"type": "MissionKit", "fields": {"missionID": mission, "successCoin": 50 * mission}},
+                               {"type": "Dorse", "fields": {"finishTarget": self.ref(f"Missions/Delivery_{mission}"),
+                                                            "startFlag": self.ref(base + "/Flag"),
+                                                            "finishFlag": self.ref(f"Missions/Delivery_{mission}/Flag")}}],
+                "children": children}
+
+    def delivery(self, mission, distance):
+        """A bay on the road: the trailer is parked on its pad when its front reaches the trigger
+        at the pad's far end."""
+        pad_length = 14.0
+        (x, z), heading = self.road.pose(distance + pad_length - 2.0)
+        (px, pz), _ = self.road.pose(distance + pad_length / 2)
+        self.keep_out.append((px, pz, 10.0))
+        return obj(f"Delivery_{mission}", position=(x, 2.5, z), rotation=(0, heading, 0), tag="EndMissionPoint",
+                   components=[box_collider(size=(ROAD_WIDTH + 2.0, 5.0, 4.0), trigger=True),
+                               {"type": "MissionKit", "fields": {"missionID": mission, "successCoin": 50 * mission}}],
+                   children=[obj("Pad", position=(0, -2.47, -pad_length / 2 + 2.0), scale=(ROAD_WIDTH - 0.4, 0.02, pad_length),
+                                 components=[mesh("Box", "Delivery")]),
+                             obj("Flag", position=(ROAD_WIDTH / 2 + 1.2, 2.2, 0), children=self.flag("DeliveryFlag", 6.0))])
+
+    def bonus_point(self, index, distance):
+        return self.arch(f"Bonus_{index}", distance, "Bonus", "Warning", tag="EndBonusPoint",
+                         trigger_size=(ROAD_WIDTH + 2.0, 5.0, 2.0))
+
+    # ---- route -----------------------------------------------------------------------------
+
+    def waypoint(self, name, point):
+        self.route_points.append((name, point[0], point[1]))
+        return self.route_path(name)
+
+    def along(self, start, end):
+        """The road's bend points strictly between two distances, as waypoints."""
+        names = []
+        last = start
+        for x, z, _, s in self.road.points:
+            if start + 8.0 < s < end - 8.0 and s - last >= 12.0:
+                self.count += 1
+                names.append(self.waypoint(f"P{self.count}", (x, z)))
+                last = s
+        return names
+
+    def drive(self, label, start, end, target, speed, radius=3.0, extra_via=()):
+        via = self.along(start, end) + list(extra_via)
+        step = {"name": label, "driveTo": target, "vehicle": VEHICLE}
+        if via:
+            step["via"] = via
+        step.update({"speed": speed, "radius": radius, "timeout": round(20 + (end - start) / max(speed, 1.0) * 2.5)})
+        self.steps.append(step)
+
+    def build(self):
+        spec = self.spec
+        missions = spec.get("missions", [])
+        mission_objects = []
+        spawn_distance = spec.get("spawn", 6.0)
+        position = 0.0  # where the route has brought the vehicle, along the road
+        for i, mission in enumerate(missions, start=1):
+            connector_distance = mission["connector"]
+            self.require(f"trailer {i}", connector_distance - 10.0, connector_distance + 34.0, ("S",))
+            self.require(f"delivery bay {i}", mission["delivery"], mission["delivery"] + 18.0, ("S",))
+            if mission.get("bonusPoint"):
+                self.require(f"bonus point {i}", mission["bonusPoint"] - 2.0, mission["bonusPoint"] + 2.0, ("S", "B"))
+            if mission.get("behindSpawn"):
+                (cx, cz), heading = self.road.pose(connector_distance)
+                spawn_distance = connector_distance + COUPLING_GAP + PIN_BEHIND_ORIGIN
+                mission_objects.append(self.trailer(i, (cx, cz), heading, mission.get("bonusLoads", 0)))
+                position = spawn_distance
+            else:
+                # Waiting in a lay-by beside the road: the tractor drives past, pulls over ahead of
+                # it on its line and reverses onto it.
+                lateral = mission.get("layby", 6.0)
+                (cx, cz), heading = self.road.offset(connector_distance, lateral)
+                mission_objects.append(self.trailer(i, (cx, cz), heading, mission.get("bonusLoads", 0)))
+                mission_objects.append(self.layby(i, connector_distance, lateral))
+                (sx, sz), _ = self.road.offset(connector_distance + 8.0, lateral * 0.45)
+                (ax, az), _ = self.road.offset(connector_distance + 28.0, lateral)
+                swing = self.waypoint(f"Swing_{i}", (sx, sz))
+                ahead = self.waypoint(f"Ahead_{i}", (ax, az))
+                self.drive(f"drive past trailer {i} and pull over ahead of it", position, connector_distance, ahead,
+                           speed=8.0, radius=1.5, extra_via=[swing])
+                position = connector_distance + 28.0
+            # Reversing onto the kingpin: the pin is brought to the connector, lined up on the
+            # trailer's axis a few metres in front of it.
+            reverse = {"name": f"reverse the pin onto trailer {i}'s coupling",
+                       "driveTo": f"World/{self.name}/Missions/Trailer_{i}/CONNECTOR", "vehicle": VEHICLE}
+            if not mission.get("behindSpawn"):
+                fx, fz = forward(heading)
+                reverse["via"] = [self.waypoint(f"LineUp_{i}", (cx + fx * 6.0, cz + fz * 6.0))]
+            reverse.update({"reverse": True, "aim": PIN, "radius": 0.3, "timeout": 40})
+            self.steps.append(reverse)
+            self.steps.append({"name": f"check that trailer {i}'s mission has started",
+                               "expect": {"trace": {"kind": "mission_start", "missionID": i}}})
+            pad = mission["delivery"]
+            mission_objects.append(self.delivery(i, pad))
+            if mission.get("bonusPoint"):
+                mission_objects.append(self.bonus_point(i, mission["bonusPoint"]))
+            (dx, dz), _ = self.road.pose(pad + 16.0)
+            stop = self.waypoint(f"Deliver_{i}", (dx, dz))
+            self.drive(f"haul trailer {i} to its delivery bay", position, pad + 16.0, stop, speed=spec.get("haulSpeed", 8.0),
+                       radius=2.0)
+            self.steps.append({"name": f"check that trailer {i} is parked in its bay",
+                               "expect": {"trace": {"kind": "mission_delivered", "missionID": i}}})
+            position = pad + 16.0
+        finish_distance = spec.get("finish", self.road.length - 25.0)
+        self.require("the finish", finish_distance - 2.0, finish_distance + 8.0, ("S", "B"))
+        # The finish freezes the vehicle as its bumper enters, some 4 m short of the line; the
+        # target lies just past the line, near enough to count from there.
+        (ex, ez), _ = self.road.pose(finish_distance + 2.0)
+        end = self.waypoint("End", (ex, ez))
+        self.drive("drive through the finish", position if missions else spawn_distance, finish_distance, end,
+                   speed=spec.get("speed", 11.0), radius=6.5)
+        self.steps.append({"name": "wait for the win", "waitFor": {"trace": {"kind": "level_won"}}, "timeout": 6})
+
+        (sx, sz), spawn_heading = self.road.pose(spawn_distance)
+        finish = self.arch("Finish", finish_distance, "FinishLight", "FinishDark", tag="Finish",
+                           trigger_size=(ROAD_WIDTH + 4.0, 5.0, 2.0))
+        level = {"name": self.name, "children": [
+            obj("Ground", children=self.ground() + self.road_pieces()),
+            obj("Missions", children=mission_objects),
+            obj("Props", children=self.props()),
+            obj("Spawn", position=(sx, SPAWN_HEIGHT, sz), rotation=(0, spawn_heading, 0)),
+            obj("Checkpoints", active=False, children=[finish]),
+            obj("Route", children=[obj(n, position=(x, 0, z)) for n, x, z in self.route_points]),
+        ]}
+        return level
+
+    def layby(self, mission, distance, lateral):
+        """An asphalt bay beside the road where a trailer waits."""
+        (x, z), heading = self.road.offset(distance + 10.0, lateral)
+        self.keep_out.append((x, z, 24.0))
+        return obj(f"Layby_{mission}", position=(x, 0.012, z), rotation=(0, heading, 0), scale=(5.5, 1, 48.0),
+                   components=[mesh("RoadStrip", "Asphalt")])
+
+
+LEVELS = [
+    {"name": "Career_01", "seed": 101, "ground": "Grass", "reward": 100,
+     "road": [("S", 70), ("R", 45, 40), ("S", 40), ("HILL", 30, 20, 30, 2.0), ("L", 50, 40), ("S", 80)],
+     "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 260.0}],
+     "signs": [40, 150], "fences": [(25, 1, 24), (95, -1, 30)], "houses": [(60, -1)], "trees": 28},
+    {"name": "Career_02", "seed": 102, "ground": "Grass", "reward": 150, "leaves": ["Leaves", "LeavesAutumn"],
+     "road": [("S", 50), ("L", 40, 30), ("S", 30), ("BRIDGE", 22, 30, 22, 2.2), ("S", 30), ("R", 40, 60), ("S", 90)],
+     "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 255.0, "bonusLoads": 1}],
+     "signs": [60, 190], "fences": [(200, 1, 30)], "houses": [(240, -1), (270, 1)], "ramps": [(30, -1)], "trees": 26},
+    {"name": "Career_03", "seed": 103, "ground": "Dirt", "verge": "Sand", "reward": 200, "leaves": ["LeavesDark"],
+     "road": [("S", 60), ("L", 35, 50), ("S", 30), ("HILL", 35, 25, 35, 2.6), ("R", 35, 80), ("S", 60), ("L", 40, 30), ("S", 60)],
+     "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 300.0, "bonusLoads": 2, "bonusPoint": 240.0}],
+     "signs": [50, 240], "rocks": 22, "trees": 10, "ramps": [(150, 1)]},
+    {"name": "Career_04", "seed": 104, "ground": "Grass", "reward": 250,
+     "road": [("S", 60), ("R", 40, 45), ("S", 110), ("L", 45, 45), ("S", 80), ("BRIDGE", 20, 28, 20, 2.0), ("S", 90)],
+     "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 100.0},
+                  {"connector": 150.0, "delivery": 250.0, "bonusLoads": 1}],
+     "houses": [(20, -1), (40, 1), (115, -1), (140, -1), (245, 1), (265, -1)], "signs": [100, 230],
+     "fences": [(190, -1, 40)], "trees": 22},
+    {"name": "Career_05", "seed": 105, "ground": "DryGrass", "reward": 300, "leaves": ["LeavesAutumn", "Leaves"],
+     "road": [("S", 90), ("HILL", 30, 20, 30, 2.2), ("L", 45, 60), ("S", 100), ("R", 45, 60), ("S", 40),
+              ("BRIDGE", 22, 30, 22, 2.4), ("S", 80)],
+     "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 225.0, "bonusPoint": 195.0},
+                  {"connector": 275.0, "delivery": 500.0, "bonusLoads": 2}],
+     "houses": [(170, 1), (200, -1)], "signs": [45, 180, 300], "rocks": 10, "fences": [(60, 1, 30)], "trees": 24},
+    {"name": "TimeTrial_01", "seed": 201, "ground": "Grass", "reward": 120, "speed": 13.0, "timeLimit": 40,
+     "road": [("S", 60), ("R", 40, 60), ("S", 50), ("L", 40, 90), ("S", 40), ("R", 45, 30), ("S", 60)],
+     "signs": [50, 180], "fences": [(100, 1, 30), (220, -1, 30)], "trees": 30, "ramps": [(130, -1)]},
+    {"name": "TimeTrial_02", "seed": 202, "ground": "DryGrass", "reward": 160, "timeLimit": 70,
+     "road": [("S", 60), ("L", 40, 45), ("S", 70), ("HILL", 30, 20, 30, 2.0), ("R", 45, 45), ("S", 60)],
+     "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 285.0}],
+     "houses": [(70, 1)], "signs": [60], "trees": 24, "rocks": 8},
+    {"name": "TimeTrial_03", "seed": 203, "ground": "Grass", "reward": 200, "speed": 13.0, "timeLimit": 44,
+     "road": [("S", 50), ("BRIDGE", 22, 30, 22, 2.2), ("S", 30), ("L", 40, 70), ("S", 50), ("HILL", 30, 20, 30, 2.0), ("S", 50)],
+     "signs": [40, 200], "trees": 28, "fences": [(160, 1, 30)]},
+    {"name": "TimeTrial_04", "seed": 204, "ground": "Dirt", "verge": "Sand", "reward": 240, "timeLimit": 70,
+     "leaves": ["LeavesDark"],
+     "road": [("S", 60), ("R", 40, 50), ("S", 40), ("BRIDGE", 20, 28, 20, 2.0), ("S", 40), ("L", 40, 50), ("S", 60)],
+     "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 282.0, "bonusLoads": 1, "bonusPoint": 215.0}],
+     "rocks": 18, "trees": 12, "signs": [70]},
+    {"name": "TimeTrial_05", "seed": 205, "ground": "Grass", "reward": 300, "speed": 13.0, "timeLimit": 48,
+     "road": [("S", 50), ("L", 40, 45), ("R", 40, 90), ("L", 40, 45), ("S", 40), ("HILL", 30, 25, 30, 2.4),
+              ("R", 45, 60), ("S", 70)],
+     "signs": [40, 150, 280], "trees": 32, "houses": [(300, -1)], "fences": [(20, 1, 30)], "ramps": [(230, 1)]},
+]
+
+
+def write_json(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(json.dumps(data, indent=1) + "\n")
+
+
+def gameplay_objects(specs):
+    """The gameplay scene's level tables, the ten placed levels (all inactive) and the vehicle
+    loader's spawn tables."""
+    tables = []
+    spawns = []
+    for prefix, kind in MODES:
+        names = [spec["name"] for spec in specs if spec["name"].startswith(prefix + "_")]
+        tables.append({"ModeName": prefix, "_ModeType": kind,
+                       "Levels": [f"@World/{n}" for n in names],
+                       "Checkpoints": [f"@World/{n}/Checkpoints" for n in names],
+                       "LevelReward": [spec["reward"] for spec in specs if spec["name"] in names]})
+        spawns.append({"ModeName": prefix, "SpawnPoints": [f"@World/{n}/Spawn" for n in names]})
+    return [
+        {"name": "Levels", "components": [{"type": "LevelManager", "fields": {"_levelsData": tables}}]},
+        {"name": "World", "children": [{"name": spec["name"], "template": "LEVELS/" + spec["name"], "active": False}
+                                       for spec in specs]},
+        {"name": "CarLoader", "components": [{"type": "LevelCarLoader",
+                                              "fields": {"CreatePoint": spawns, "Vehicls": VEHICLES}}]},
+    ]
+
+
+def place_in_gameplay(specs):
+    """Puts the level objects into the gameplay scene, replacing earlier copies of them and
+    leaving every other object as it stands."""
+    scene = json.loads(GAMEPLAY.read_text())
+    ours = gameplay_objects(specs)
+    names = {o["name"] for o in ours}
+    kept = [o for o in scene["objects"] if o["name"] not in names]
+    scene["objects"] = kept + ours
+    GAMEPLAY.write_text(json.dumps(scene, indent=2) + "\n")
+
+
+def main():
+    for name, rgb in MATERIAL_COLOURS.items():
+        write_json(MATERIALS / f"{name}.json", {"colors": {"_Color": rgb + [1]}})
+    routes = {}
+    for spec in LEVELS:
+        builder = LevelBuilder(spec)
+        write_json(TEMPLATES / f"{spec['name']}.json", {"object": builder.build()})
+        routes[spec["name"]] = {"timeLimit": spec.get("timeLimit"), "reward": spec["reward"], "route": builder.steps}
+    write_json(ROUTES, routes)
+    place_in_gameplay(LEVELS)
+
+
+if __name__ == "__main__":
+    main()
