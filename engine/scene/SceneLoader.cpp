@@ -224,16 +224,12 @@ SceneObject* SceneLoader::createObject(Build& build, const Json& entry, Scene& s
     if (const auto list = entry.find("components"); list != entry.end() && !build.stopped())
         createComponents(build, *list, object, path);
     if (const auto list = entry.find("children"); list != entry.end() && !build.stopped())
-        createChildren(build, *list, scene, object, path);
+        createChildren(build, *list, scene, object, path, false);
     return &object;
 }
 
 SceneObject* SceneLoader::createFromTemplate(Build& build, const Json& entry, Scene& scene, SceneObject* parent,
                                              const std::string& path, bool holdInactive) const {
-    if (entry.contains("components") || entry.contains("children")) {
-        build.fault(path, "a template entry takes no \"components\" or \"children\" (they come from the template)");
-        return nullptr;
-    }
     std::string resourcePath;
     if (!readValue(build, entry, "template", path, {}, resourcePath)) return nullptr;
     if (std::string outside = FolderResolver::outsideFault(resourcePath, FolderResolver::kContentFolder); !outside.empty()) {
@@ -256,7 +252,50 @@ SceneObject* SceneLoader::createFromTemplate(Build& build, const Json& entry, Sc
     bool active = original->activeSelf();
     readProperties(build, entry, *copy, path, active);
     holdOrSetActive(build, *copy, active, holdInactive);
+    applyOverrides(build, entry, scene, *copy, path);
     return copy;
+}
+
+void SceneLoader::applyOverrides(Build& build, const Json& entry, Scene& scene, SceneObject& object,
+                                 const std::string& path) const {
+    if (const auto list = entry.find("components"); list != entry.end() && !build.stopped())
+        overrideComponents(build, *list, object, path);
+    if (const auto list = entry.find("children"); list != entry.end() && !build.stopped())
+        createChildren(build, *list, scene, object, path, true);
+}
+
+void SceneLoader::overrideComponents(Build& build, const Json& list, SceneObject& object,
+                                     const std::string& path) const {
+    if (!list.is_array()) return build.fault(path, "components: expected an array");
+    for (std::size_t i = 0; i < list.size() && !build.stopped(); ++i) {
+        const TypeInfo* type = componentType(build, list[i], i, path);
+        if (!type) continue;
+        Component* existing = firstOfType(object, *type);
+        readComponent(build, list[i], existing ? *existing : object.addComponent(*type), *type, path);
+    }
+}
+
+Component* SceneLoader::firstOfType(const SceneObject& object, const TypeInfo& type) const {
+    for (const auto& component : object.components())
+        if (types_.find(std::type_index(typeid(*component))) == &type) return component.get();
+    return nullptr;
+}
+
+SceneObject* SceneLoader::mergeIntoPart(Build& build, const Json& entry, Scene& scene, SceneObject& parent,
+                                        const std::string& parentPath) const {
+    if (!entry.is_object() || entry.contains("template")) return nullptr;
+    const auto name = entry.find("name");
+    if (name == entry.end() || !name->is_string()) return nullptr;
+    SceneObject* part = nullptr;
+    for (std::size_t i = 0; i < parent.childCount() && !part; ++i)
+        if (parent.child(i)->name() == name->get_ref<const std::string&>()) part = parent.child(i);
+    if (!part) return nullptr;
+    const std::string path = joinPath(parentPath, name->get_ref<const std::string&>());
+    bool active = part->activeSelf();
+    readProperties(build, entry, *part, path, active);
+    part->setActive(active);
+    applyOverrides(build, entry, scene, *part, path);
+    return part;
 }
 
 void SceneLoader::holdOrSetActive(Build& build, SceneObject& object, bool active, bool holdInactive) {
@@ -318,42 +357,52 @@ bool SceneLoader::readBounded(Build& build, const Json& data, std::string_view k
 
 void SceneLoader::createComponents(Build& build, const Json& list, SceneObject& object, const std::string& path) const {
     if (!list.is_array()) return build.fault(path, "components: expected an array");
-    for (std::size_t i = 0; i < list.size() && !build.stopped(); ++i) createComponent(build, list[i], i, object, path);
+    for (std::size_t i = 0; i < list.size() && !build.stopped(); ++i)
+        if (const TypeInfo* type = componentType(build, list[i], i, path))
+            // Bound to this loader's description, so the checker knows the type without an engine.
+            readComponent(build, list[i], object.addComponent(*type), *type, path);
 }
 
-void SceneLoader::createComponent(Build& build, const Json& entry, std::size_t index, SceneObject& object,
-                                  const std::string& path) const {
-    if (!entry.is_object()) return build.fault(path, fmt::format("components[{}]: expected an object entry", index));
+const TypeInfo* SceneLoader::componentType(Build& build, const Json& entry, std::size_t index,
+                                           const std::string& path) const {
+    if (!entry.is_object()) {
+        build.fault(path, fmt::format("components[{}]: expected an object entry", index));
+        return nullptr;
+    }
     const auto typeName = entry.find("type");
-    if (typeName == entry.end() || !typeName->is_string())
-        return build.fault(path, fmt::format("components[{}]: missing \"type\"", index));
+    if (typeName == entry.end() || !typeName->is_string()) {
+        build.fault(path, fmt::format("components[{}]: missing \"type\"", index));
+        return nullptr;
+    }
     const TypeInfo* type = types_.find(typeName->get_ref<const std::string&>());
-    if (!type)
-        return build.fault(path,
-                           fmt::format("unknown component type '{}'", typeName->get_ref<const std::string&>()));
+    if (!type) build.fault(path, fmt::format("unknown component type '{}'", typeName->get_ref<const std::string&>()));
+    return type;
+}
+
+void SceneLoader::readComponent(Build& build, const Json& entry, Component& component, const TypeInfo& type,
+                                const std::string& path) {
     for (const auto& [key, value] : entry.items())
         if (!isOneOf(kComponentKeys, key))
-            build.fault(path, fmt::format("{}: unknown key '{}' in a component entry", type->name(), key));
-    // Bound to this loader's description, so the checker knows the type without an engine.
-    Component& component = object.addComponent(*type);
+            build.fault(path, fmt::format("{}: unknown key '{}' in a component entry", type.name(), key));
     bool enabled = true;
-    if (readValue(build, entry, "enabled", path, type->name() + ".", enabled)) component.enabled(enabled);
+    if (readValue(build, entry, "enabled", path, type.name() + ".", enabled)) component.enabled(enabled);
     const auto fields = entry.find("fields");
     const bool hasFields = fields != entry.end();
     if (hasFields && !fields->is_object())
-        return build.fault(path, fmt::format("{}: \"fields\" must be an object", type->name()));
-    build.pending.push_back(PendingComponent{&component, type, hasFields ? &*fields : nullptr, path, false});
+        return build.fault(path, fmt::format("{}: \"fields\" must be an object", type.name()));
+    build.pending.push_back(PendingComponent{&component, &type, hasFields ? &*fields : nullptr, path, false});
 }
 
 void SceneLoader::createChildren(Build& build, const Json& list, Scene& scene, SceneObject& parent,
-                                 const std::string& path) const {
+                                 const std::string& path, bool mergeIntoParts) const {
     if (!list.is_array()) return build.fault(path, "children: expected an array");
     // Each level is a call deeper: a file nested thousands deep would overflow the stack.
     if (build.depth >= kMaxDepth && !list.empty())
         return build.fault(path, fmt::format("children: objects nest more than {} deep", kMaxDepth));
     ++build.depth;
     for (std::size_t i = 0; i < list.size() && !build.stopped(); ++i)
-        createObject(build, list[i], scene, &parent, path, fmt::format("children[{}]", i), false);
+        if (!mergeIntoParts || !mergeIntoPart(build, list[i], scene, parent, path))
+            createObject(build, list[i], scene, &parent, path, fmt::format("children[{}]", i), false);
     --build.depth;
 }
 

@@ -16,6 +16,7 @@ class Component;
 class Resources;
 class Scene;
 class SceneObject;
+class TypeInfo;
 class TypeRegistry;
 
 // The outcome of building a scene or a template: the result, or one message naming the
@@ -72,10 +73,21 @@ private:
     SceneObject* createObject(Build& build, const Json& entry, Scene& scene, SceneObject* parent,
                               const std::string& parentPath, const std::string& unnamedLabel,
                               bool holdInactive) const;
-    // A copy of the template an entry names ("template": "CARS/Van_01"), named and placed as
-    // the entry says; null when the template is missing or the entry is malformed.
+    // A copy of the template an entry names ("template": "CARS/Van_01"), named, placed and
+    // overridden as the entry says; null when the template is missing or the entry is malformed.
     SceneObject* createFromTemplate(Build& build, const Json& entry, Scene& scene, SceneObject* parent,
                                     const std::string& path, bool holdInactive) const;
+    // An entry's components and children over an object of a copy: a component of a type the
+    // object has sets the named fields of its first one, any other is added; a child named as
+    // an existing part merges into it by the same rules, any other is added.
+    void applyOverrides(Build& build, const Json& entry, Scene& scene, SceneObject& object,
+                        const std::string& path) const;
+    void overrideComponents(Build& build, const Json& list, SceneObject& object, const std::string& path) const;
+    Component* firstOfType(const SceneObject& object, const TypeInfo& type) const;
+    // The part of parent the entry names, merged with the entry; null when the entry names no
+    // part (or places a template), so it is added as a new child instead.
+    SceneObject* mergeIntoPart(Build& build, const Json& entry, Scene& scene, SceneObject& parent,
+                               const std::string& parentPath) const;
     // Tag, layer and transform onto object; the entry's active flag, if any, into active.
     static void readProperties(Build& build, const Json& entry, SceneObject& object, const std::string& path,
                                bool& active);
@@ -86,10 +98,14 @@ private:
     static bool readBounded(Build& build, const Json& data, std::string_view key, const std::string& path,
                             const FieldBounds& bounds, glm::vec3& out);
     void createComponents(Build& build, const Json& list, SceneObject& object, const std::string& path) const;
-    void createComponent(Build& build, const Json& entry, std::size_t index, SceneObject& object,
-                         const std::string& path) const;
-    void createChildren(Build& build, const Json& list, Scene& scene, SceneObject& parent,
-                        const std::string& path) const;
+    // The registered type a component entry names; null (and a fault) when there is none.
+    const TypeInfo* componentType(Build& build, const Json& entry, std::size_t index, const std::string& path) const;
+    // The entry's enabled flag onto component; its fields wait for finish().
+    static void readComponent(Build& build, const Json& entry, Component& component, const TypeInfo& type,
+                              const std::string& path);
+    // With mergeIntoParts, an entry naming an existing child merges into it (template overrides).
+    void createChildren(Build& build, const Json& list, Scene& scene, SceneObject& parent, const std::string& path,
+                        bool mergeIntoParts) const;
     // Sets every field, then runs each component's checks: references may point forward.
     static void finish(Build& build);
     static void setFields(Build& build, PendingComponent& pending);

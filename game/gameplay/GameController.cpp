@@ -7,6 +7,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Text.h"
+#include "game/analytics/LevelProgressReport.h"
 #include "game/frontend/LoadingController.h"
 #include "game/gameplay/LevelEntry.h"
 #include "game/gameplay/LevelManager.h"
@@ -72,7 +73,7 @@ void GameController::setUpScreen() {
                 caption->text = std::string(engine::enumName(kind));
         }
     }
-    // Analytics: LevelStart("M" + (mode + 1) + "_LS", SelectedLevel) on its instance, when present.
+    reportProgress(&LevelProgressReport::LevelStart);
     engine::Engine::current().store().setInt("FirstTime", 1);
     // Ads: HideRectBanner(), then ShowBanner() without a callback, on its instance, when present.
 }
@@ -124,9 +125,16 @@ void GameController::recordOutcome(const char* kind, nlohmann::json fields) {
     engine::Engine::current().trace().record(kind, std::move(fields));
 }
 
+void GameController::reportProgress(void (LevelProgressReport::*event)(const std::string&, int32_t)) {
+    LevelProgressReport* report = LevelProgressReport::Instance.get();
+    if (!report) return;
+    const std::string mode = "M" + std::to_string(DataController::lastSelectedGameMode() + 1) + "_LS";
+    (report->*event)(mode, ApplicationController::SelectedLevel);
+}
+
 void GameController::DisplayGameWin() {
     gameStatus(GameStatus::GameOver);
-    // Analytics: LevelComplete("M" + (mode + 1) + "_LS", SelectedLevel) on its instance, when present.
+    reportProgress(&LevelProgressReport::LevelComplete);
     setEngineSoundActive(false);
     setPanelActive(kWinPanel, true);
     showWinnerStatus(false);
@@ -135,7 +143,7 @@ void GameController::DisplayGameWin() {
 
 void GameController::DisplayGameOver() {
     gameStatus(GameStatus::GameOver);
-    // Analytics: LevelFail("M" + (mode + 1) + "_LS", SelectedLevel) on its instance, when present.
+    reportProgress(&LevelProgressReport::LevelFail);
     setEngineSoundActive(false);
     setPanelActive(kGameOverPanel, true);
     recordOutcome("level_lost", nlohmann::json::object());

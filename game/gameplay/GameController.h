@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,7 @@ class Text;
 namespace game {
 
 class LevelManager;
+class LevelProgressReport;
 class LoadingController;
 struct LevelsData;
 
@@ -79,6 +81,8 @@ private:
     int32_t payReward();
     // The trace event of the level's end, with the mode and level.
     void recordOutcome(const char* kind, nlohmann::json fields);
+    // The level's progress to the report instance, when one is alive.
+    static void reportProgress(void (LevelProgressReport::*event)(const std::string&, int32_t));
     // Through the gameplay scene's loading screen.
     void load(Scenes scene);
     // The level table of the current game mode; null (logged once) without one.

@@ -482,8 +482,11 @@ TEST_F(SceneLoaderTest, TemplateEntriesThatCannotBeBuiltAreFaultsNamingTheEntry)
     } cases[] = {
         {R"({"name": "Van", "template": "CARS/Nope"})", "test.json: Van: template: 'CARS/Nope' is missing or broken"},
         {R"({"name": "Van", "template": 7})", "test.json: Van: template: expected a string"},
-        {R"({"name": "Van", "template": "CARS/Van_01", "children": []})",
-         "test.json: Van: a template entry takes no \"components\" or \"children\" (they come from the template)"},
+        {R"({"name": "Van", "template": "CARS/Van_01", "components": 5})", "test.json: Van: components: expected an array"},
+        {R"({"name": "Van", "template": "CARS/Van_01", "components": [{"type": "Nope"}]})",
+         "test.json: Van: unknown component type 'Nope'"},
+        {R"({"name": "Van", "template": "CARS/Van_01", "components": [{"type": "TestComponent", "fields": {"Count": "x"}}]})",
+         "test.json: Van: TestComponent.Count: expected an integer"},
         {R"({"name": "Van", "template": "CARS/Van_01", "layer": 40})", "test.json: Van: layer: 40 is outside 0-31"},
     };
     for (const auto& c : cases) {
@@ -693,6 +696,55 @@ TEST_F(SceneCopyTest, SceneEntryNamingATemplatePlacesACopyThatWakesWithTheScene)
     EXPECT_FALSE(live.find("Spare")->activeSelf()) << "the template's own flag, unless the entry gives one";
     EXPECT_FALSE(testComponentOf(live.find("Spare")).seenAtAwake.ran);
     EXPECT_TRUE(testComponentOf(live.find("Lot/Moved")).seenAtAwake.ran);
+}
+
+// A placed copy takes the entry's own settings over the template's: fields of components it
+// has, components and children it lacks, and the same again on its named parts, at any depth.
+TEST_F(SceneCopyTest, TemplateEntryOverridesFieldsAndAddsPartsOnlyWhereItSays) {
+    Scene& live = world.sceneFromJson(R"({"objects": [
+        {"name": "Marker"},
+        {"name": "Van_01", "template": "CARS/Van_01",
+         "components": [{"type": "TestComponent", "fields": {"Count": 8, "Target": "@Marker"}},
+                        {"type": "LinksComponent", "fields": {"Parts": ["@Van_01/Cab/Seat", "@Van_01/Roof"]}}],
+         "children": [{"name": "Cab", "tag": "Driver", "transform": {"position": [0, 2, 0]},
+                       "components": [{"type": "OtherTestComponent", "fields": {"Value": 6}}],
+                       "children": [{"name": "Seat", "active": false}]},
+                      {"name": "Roof", "components": [{"type": "TestComponent", "fields": {"Count": 1}}]},
+                      {"name": "Cab", "template": "CARS/Parked"}]},
+        {"name": "Plain", "template": "CARS/Van_01"}]})",
+                                      "Live");
+    SceneObject* van = live.find("Van_01");
+    ASSERT_NE(van, nullptr);
+    const TestComponent& root = testComponentOf(van);
+    EXPECT_EQ(root.Count, 8) << "a named field replaces the template's";
+    EXPECT_EQ(root.Target.get(), live.find("Marker")) << "and may point anywhere in the scene";
+    EXPECT_EQ(root.Steps, (std::vector<int32_t>{1})) << "fields it does not name stay the template's";
+    EXPECT_EQ(root.Other.get(), van->getComponent<OtherTestComponent>()) << "references into the copy stay in it";
+    EXPECT_EQ(van->getComponent<OtherTestComponent>()->Value, 4);
+    EXPECT_EQ(root.seenAtAwake.count, 8) << "overrides land before the copy wakes";
+    const auto* links = van->getComponent<LinksComponent>();
+    ASSERT_NE(links, nullptr) << "a type the root lacks is added";
+    ASSERT_EQ(links->Parts.size(), 2u);
+    EXPECT_EQ(links->Parts[0].get(), van->find("Cab/Seat"));
+    EXPECT_EQ(links->Parts[1].get(), van->find("Roof"));
+
+    SceneObject* cab = van->find("Cab");
+    EXPECT_EQ(cab->tag(), "Driver");
+    EXPECT_EQ(cab->transform().localPosition(), glm::vec3(0, 2, 0));
+    EXPECT_EQ(testComponentOf(cab).Target.get(), van) << "the part keeps what the entry does not name";
+    ASSERT_NE(cab->getComponent<OtherTestComponent>(), nullptr);
+    EXPECT_EQ(cab->getComponent<OtherTestComponent>()->Value, 6);
+    EXPECT_FALSE(van->find("Cab/Seat")->activeSelf()) << "merged at depth";
+    EXPECT_EQ(cab->childCount(), 1u) << "merging adds no second Seat";
+    EXPECT_EQ(testComponentOf(van->find("Roof")).Count, 1) << "a new name is a new child";
+    ASSERT_EQ(van->childCount(), 3u) << "a child placing a template is added even under a taken name";
+    EXPECT_EQ(testComponentOf(van->child(2)).Count, 9);
+
+    const SceneObject* plain = live.find("Plain");
+    EXPECT_EQ(testComponentOf(plain).Count, 3) << "another copy of the same template is untouched";
+    EXPECT_EQ(plain->getComponent<LinksComponent>(), nullptr);
+    EXPECT_EQ(plain->find("Cab")->tag(), "Untagged");
+    EXPECT_EQ(testComponentOf(resources().load("CARS/Van_01")).Count, 3) << "so is the template";
 }
 
 TEST_F(SceneCopyTest, BuildObjectOfATemplateEntryWakesTheCopyWhereTheEntryPlacesIt) {

@@ -1,6 +1,8 @@
 // One play of one level: captions, win sequence, loss, pause, and the buttons that leave.
 #include "GameSessionScene.h"
 
+#include "game/analytics/LevelProgressReport.h"
+
 using namespace game;
 using packages::enginesound::EngineSound;
 
@@ -16,6 +18,39 @@ protected:
         return requests.size() > before ? requests.back()["scene"].get<std::string>() : "";
     }
 };
+
+// Stands in for the analytics manager: what the session reported, as "<status> <mode><level>".
+class RecordingReport : public LevelProgressReport {
+public:
+    std::vector<std::string> events;
+    void LevelStart(const std::string& mode, int32_t levelNo) override { note("Start", mode, levelNo); }
+    void LevelComplete(const std::string& mode, int32_t levelNo) override { note("Complete", mode, levelNo); }
+    void LevelFail(const std::string& mode, int32_t levelNo) override { note("Fail", mode, levelNo); }
+
+private:
+    void note(const char* status, const std::string& mode, int32_t levelNo) {
+        events.push_back(std::string(status) + " " + mode + std::to_string(levelNo));
+    }
+};
+
+TEST_F(GameControllerTest, EachLevelsStartWinAndLossReachTheProgressReportNamedByModeAndLevel) {
+    auto& report = world.emptyScene("Analytics").createObject("Report").addComponent<RecordingReport>();
+    play(0, 4);
+    enterFinish("World/M0C4/Finish");
+    world.stepSeconds(2.6f);
+    EXPECT_EQ(report.events, (std::vector<std::string>{"Start M1_LS4", "Complete M1_LS4"}));
+
+    report.events.clear();
+    play(1, 3);
+    session->DisplayGameOver();
+    EXPECT_EQ(report.events, (std::vector<std::string>{"Start M2_LS3", "Fail M2_LS3"}));
+
+    world.engine().destroy(report.sceneObject());
+    world.step();
+    play(0, 1);
+    session->DisplayGameWin(); // a report that is gone is skipped
+    EXPECT_TRUE(panel(GameController::kWinPanel));
+}
 
 TEST_F(GameControllerTest, CaptionsAndCountdownFollowTheModeKind) {
     play(0, 3);
