@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/scene/Resources.h"
+#include "game/analytics/LevelProgressReport.h"
 #include "game/cameras/CamSelecter.h"
 #include "game/gameplay/WinSoundClips.h"
 #include "game/vehicle/CarSoundSystem.h"
@@ -17,6 +18,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <vector>
 
 using namespace game;
 
@@ -24,6 +26,15 @@ namespace {
 
 constexpr int32_t kCareer = 0;
 constexpr int32_t kTimeTrial = 1;
+
+// Stands in for the analytics manager: the levels reported complete, as "<mode><level>".
+class CompletionReport : public LevelProgressReport {
+public:
+    std::vector<std::string> completed;
+    void LevelStart(const std::string&, int32_t) override {}
+    void LevelComplete(const std::string& mode, int32_t levelNo) override { completed.push_back(mode + std::to_string(levelNo)); }
+    void LevelFail(const std::string&, int32_t) override {}
+};
 
 class GamePlaySessionTest : public game::testing::GamePlaySessionTest {
 protected:
@@ -39,6 +50,7 @@ TEST_F(GamePlaySessionTest, WinningTheFirstCareerLevelPaysItsRewardRecordsItAndS
     EXPECT_EQ(text("Canvas/Hud/Info/ModeName"), "CareerMode");
     EXPECT_FALSE(active("Canvas/Hud/TimeCounter")) << "no countdown in a career level";
     EXPECT_EQ(text("Canvas/Hud/Coins/Amount"), "40");
+    auto& report = world.emptyScene("Analytics").createObject("Report").addComponent<CompletionReport>();
 
     moveIntoFinish();
     EXPECT_TRUE(vehicle()->getComponent<engine::Rigidbody>()->isKinematic()) << "the finish stops the vehicle";
@@ -62,6 +74,7 @@ TEST_F(GamePlaySessionTest, WinningTheFirstCareerLevelPaysItsRewardRecordsItAndS
     ASSERT_EQ(outcomes("level_won"), 1u);
     EXPECT_EQ(world.trace("level_won")[0]["reward"], reward(1));
     EXPECT_FALSE(engineSound().activeSelf());
+    EXPECT_EQ(report.completed, std::vector<std::string>{"M1_LS1"});
     world.stepSeconds(0.5f);
     EXPECT_EQ(scene->find("WinEffect (Clone)"), nullptr) << "the burst is short-lived";
 }
