@@ -219,4 +219,27 @@ TEST_F(GamePlaySessionTest, TheCameraButtonCyclesTheCamerasAndStoresEachChoice) 
     }
 }
 
+TEST_F(GamePlaySessionTest, TheBonnetCameraMovesToTheRespawnedVehicleWhetherShownOrNot) {
+    for (const bool shownAtRespawn : {true, false}) {
+        GameWorldTest::resetStatics();
+        play(kCareer, 1);
+        ASSERT_EQ(click("Canvas/Hud/Camera"), ""); // the bonnet camera, which mounts on the vehicle
+        world.step(2);
+        if (!shownAtRespawn) {
+            ASSERT_EQ(click("Canvas/Hud/Camera"), "");
+        }
+        ASSERT_EQ(click("Canvas/Hud/Respawn"), "");
+        world.step(2);
+        const engine::Ref<engine::SceneObject>& bonnetCamera = object("CamKit").getComponent<CamSelecter>()->camList[1];
+        ASSERT_NE(bonnetCamera.get(), nullptr) << "it did not go with the old vehicle (shown: " << shownAtRespawn << ")";
+        EXPECT_EQ(bonnetCamera->parent(), vehicle()->find("CAR_BONNET"));
+        EXPECT_EQ(bonnetCamera->activeSelf(), shownAtRespawn);
+        if (!shownAtRespawn) {
+            ASSERT_EQ(click("Canvas/Hud/Camera"), "");
+            ASSERT_EQ(click("Canvas/Hud/Camera"), "");
+            EXPECT_TRUE(bonnetCamera->activeInHierarchy()) << "cycling back shows it on the new vehicle";
+        }
+    }
+}
+
 } // namespace
