@@ -10,6 +10,7 @@
 #include "game/frontend/LoadingController.h"
 #include "game/frontend/PanelSwitch.h"
 #include "game/frontend/SplashLoadingController.h"
+#include "game/frontend/StartBindings.h"
 #include "game/gameplay/BonusLoad.h"
 #include "game/gameplay/BurstMotion.h"
 #include "game/gameplay/CameraShake.h"
@@ -70,9 +71,11 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<CheckPointManager>("CheckPointManager");
     types.add<WinSoundClips>("WinSoundClips");
     types.add<Timer>("Timer");
-    // The in-play screen: the coin balance, the panel switch, the win burst.
+    // The in-play screen (the coin balance, the panel switch, the win burst) and the level
+    // scenes that open the gameplay scene.
     types.add<CoinsDisplay>("CoinsDisplay");
     types.add<PanelSwitch>("PanelSwitch");
+    types.add<StartBindings>("StartBindings");
     types.add<BurstMotion>("BurstMotion");
     // Trailer missions.
     types.add<MissionKit>("MissionKit");
