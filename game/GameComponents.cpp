@@ -6,9 +6,13 @@
 #include "game/cameras/CamSelecter.h"
 #include "game/cameras/gyroCamera.h"
 #include "game/cameras/myFollowCam.h"
+#include "game/frontend/CoinsDisplay.h"
 #include "game/frontend/LoadingController.h"
+#include "game/frontend/PanelSwitch.h"
 #include "game/frontend/SplashLoadingController.h"
+#include "game/frontend/StartBindings.h"
 #include "game/gameplay/BonusLoad.h"
+#include "game/gameplay/BurstMotion.h"
 #include "game/gameplay/CameraShake.h"
 #include "game/gameplay/CarDamage.h"
 #include "game/gameplay/CheckPointManager.h"
@@ -67,6 +71,12 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<CheckPointManager>("CheckPointManager");
     types.add<WinSoundClips>("WinSoundClips");
     types.add<Timer>("Timer");
+    // The in-play screen (the coin balance, the panel switch, the win burst) and the level
+    // scenes that open the gameplay scene.
+    types.add<CoinsDisplay>("CoinsDisplay");
+    types.add<PanelSwitch>("PanelSwitch");
+    types.add<StartBindings>("StartBindings");
+    types.add<BurstMotion>("BurstMotion");
     // Trailer missions.
     types.add<MissionKit>("MissionKit");
     types.add<Dorse>("Dorse");

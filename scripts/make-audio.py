@@ -60,6 +60,24 @@ def win_jingle():
     return buffer
 
 
+def win_fanfare():
+    """Two short calls and a held chord, as a brass call would sound."""
+    buffer = silence(1.6)
+    for start, name in [(0.0, "G4"), (0.12, "G4"), (0.24, "C5"), (0.5, "E5")]:
+        tone(buffer, start, 0.22, note(name), 0.35, attack=0.01, overtones=(1.0, 0.6, 0.35, 0.2))
+    for name in ["C5", "E5", "G5"]:
+        tone(buffer, 0.7, 0.9, note(name), 0.2, attack=0.02, overtones=(1.0, 0.6, 0.35, 0.2))
+    return buffer
+
+
+def win_chime():
+    """A falling then rising run of bell tones."""
+    buffer = silence(1.3)
+    for i, name in enumerate(["E6", "C6", "G5", "C6", "E6", "G6"]):
+        tone(buffer, i * 0.1, 0.6, note(name), 0.3, attack=0.002, overtones=(1.0, 0.0, 0.25, 0.0, 0.1))
+    return buffer
+
+
 def menu_music():
     """Four chords of two beats each at 120 bpm (4 s); every note dies away inside the loop, so it
     loops cleanly."""
@@ -87,7 +105,7 @@ def write(name, buffer):
 
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
-    for name, make in [("click", click), ("coin", coin), ("win_jingle", win_jingle), ("menu_music", menu_music)]:
+    for name, make in [("click", click), ("coin", coin), ("win_jingle", win_jingle), ("win_fanfare", win_fanfare), ("win_chime", win_chime), ("menu_music", menu_music)]:
         write(name, make())
 
 

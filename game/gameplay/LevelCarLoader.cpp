@@ -7,6 +7,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
+#include "game/cameras/BonnetCam.h"
 #include "game/gameplay/LevelEntry.h"
 #include "game/gameplay/SceneLoader.h"
 #include "game/progress/ApplicationController.h"
@@ -79,6 +80,11 @@ void LevelCarLoader::RespawnActiveCar() {
     const glm::quat rotation = car->transform().rotation();
     engine::Engine::current().destroy(*car);
     spawn(*original, position + glm::vec3(0.0f, kRespawnLift, 0.0f), rotation);
+    carryCameras(*car, ActiveCar.get());
+}
+
+void LevelCarLoader::carryCameras(engine::SceneObject& replaced, engine::SceneObject* successor) {
+    while (BonnetCam* cam = replaced.getComponentInChildren<BonnetCam>(true)) cam->moveTo(successor);
 }
 
 void LevelCarLoader::spawn(const engine::SceneObject& original, glm::vec3 position, glm::quat rotation) {

@@ -51,6 +51,9 @@ private:
     engine::SceneObject* spawnPoint();
     // The template of the chosen vehicle; null, logged once, when there is none.
     engine::SceneObject* chosenTemplate();
+    // The bonnet cameras riding on the vehicle being replaced move to its successor (or step
+    // off when there is none), so a camera of the level does not go with the old vehicle.
+    static void carryCameras(engine::SceneObject& replaced, engine::SceneObject* successor);
     // Creates the copy at the pose and makes it the active vehicle, painted and followed.
     void spawn(const engine::SceneObject& original, glm::vec3 position, glm::quat rotation);
 };

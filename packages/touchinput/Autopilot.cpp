@@ -12,6 +12,9 @@ namespace {
 // The bearing at which the steering is at full lock: well short of the wheels' lock, since
 // the controls travel at 3 a second and the vehicle's own steering shrinks with speed.
 constexpr float kFullLockBearing = 25.0f;
+// Reversing at a crawl the steering has time to travel, and the tail must be put on its
+// mark within a hand's width: the wheel goes to full lock from a smaller angle.
+constexpr float kFullLockBearingReversing = 10.0f;
 // Sharp turns are taken slower: at 90 degrees and beyond, at this share of the cruise.
 constexpr float kSlowestShare = 0.3f;
 // The deceleration the approach to the end plans for: well within what a loaded truck manages.
@@ -23,15 +26,26 @@ constexpr float kBrakeAbove = 1.5f;
 } // namespace
 
 float Autopilot::bearing(const Vehicle& vehicle, glm::vec3 target) {
-    const glm::vec3 local = glm::inverse(vehicle.rotation) * (target - vehicle.position);
+    const glm::vec3 local = glm::inverse(vehicle.rotation) * (target - vehicle.aimPoint());
     if (local.x == 0.0f && local.z == 0.0f) return 0.0f;
     return glm::degrees(std::atan2(local.x, local.z));
+}
+
+float Autopilot::travelBearing(const Vehicle& vehicle, glm::vec3 target) const {
+    const float fromFront = bearing(vehicle, target);
+    if (direction_ == Direction::Forward) return fromFront;
+    // Seen over the tail, the vehicle's left is on the right.
+    return fromFront > 0.0f ? fromFront - 180.0f : fromFront + 180.0f;
 }
 
 float Autopilot::groundDistance(glm::vec3 a, glm::vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 float Autopilot::forwardSpeed(const Vehicle& vehicle) {
     return glm::dot(vehicle.velocity, vehicle.rotation * glm::vec3(0.0f, 0.0f, 1.0f));
+}
+
+float Autopilot::fullLockBearing() const {
+    return direction_ == Direction::Forward ? kFullLockBearing : kFullLockBearingReversing;
 }
 
 float Autopilot::speedFor(float bearingDegrees, float distance, float stopAt) const {
@@ -46,18 +60,20 @@ float Autopilot::speedFor(float bearingDegrees, float distance, float stopAt) co
 }
 
 Autopilot::Controls Autopilot::steer(const Vehicle& vehicle, glm::vec3 target, float stopAt) const {
-    const float distance = groundDistance(vehicle.position, target);
-    const float speed = forwardSpeed(vehicle);
+    const float distance = groundDistance(vehicle.aimPoint(), target);
+    const float speed = sense() * forwardSpeed(vehicle);
     Controls c;
     if (stopAt > 0.0f && distance <= stopAt) {
         c.brake = true;
         return c;
     }
-    const float angle = bearing(vehicle, target);
-    c.horizontal = std::clamp(angle / kFullLockBearing, -1.0f, 1.0f);
+    // Reversing, the tail swings the way the wheels are turned, so the bearing seen over the
+    // tail steers the other way.
+    const float angle = travelBearing(vehicle, target);
+    c.horizontal = sense() * std::clamp(angle / fullLockBearing(), -1.0f, 1.0f);
     const float error = speedFor(angle, distance, stopAt) - speed;
     if (error > 0.0f) {
-        c.vertical = std::min(error * kThrottlePerSpeed, 1.0f);
+        c.vertical = sense() * std::min(error * kThrottlePerSpeed, 1.0f);
     } else if (-error > kBrakeAbove) {
         c.brake = true;
     }

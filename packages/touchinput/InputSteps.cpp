@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -202,6 +203,8 @@ StepOutcome runTouch(TouchProgress& progress, const StepCall& call) {
 // --- driveTo
 
 constexpr float kDefaultCruise = 10.0f;
+// A driver reversing creeps.
+constexpr float kDefaultReverseCruise = 2.5f;
 constexpr float kDefaultRadius = 3.0f;
 constexpr float kDefaultDriveTimeout = 60.0f;
 // Below this speed (m/s) inside the radius the vehicle has stopped there.
@@ -211,9 +214,18 @@ struct Drive {
     std::string target;
     std::string vehicle;
     std::vector<std::string> via;
+    bool reverse = false;
+    std::string aim; // empty: the body's origin
     float speed = kDefaultCruise;
     float radius = kDefaultRadius;
     float timeout = kDefaultDriveTimeout;
+
+    Autopilot::Direction direction() const {
+        return reverse ? Autopilot::Direction::Reverse : Autopilot::Direction::Forward;
+    }
+    // Waypoints first, in order, then the target itself.
+    std::size_t pointCount() const { return via.size() + 1; }
+    const std::string& point(std::size_t i) const { return i < via.size() ? via[i] : target; }
 };
 
 std::string readPositive(const Json& step, const char* key, float& out) {
@@ -222,6 +234,22 @@ std::string readPositive(const Json& step, const char* key, float& out) {
     if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() <= 0.0)
         return fmt::format("\"{}\" takes a number > 0, not {}", key, value.dump());
     out = value.get<float>();
+    return {};
+}
+
+std::string readReverseAndAim(const Json& step, Drive& out) {
+    if (step.contains("reverse")) {
+        if (!step["reverse"].is_boolean())
+            return fmt::format("\"reverse\" takes true or false, not {}", step["reverse"].dump());
+        out.reverse = step["reverse"].get<bool>();
+    }
+    if (out.reverse) out.speed = kDefaultReverseCruise;
+    if (step.contains("aim")) {
+        const Json& aim = step["aim"];
+        if (!aim.is_string() || aim.get_ref<const std::string&>().empty())
+            return fmt::format("\"aim\" takes the path of a part of the vehicle, not {}", aim.dump());
+        out.aim = aim.get<std::string>();
+    }
     return {};
 }
 
@@ -240,6 +268,7 @@ std::string readDrive(const Json& step, Drive& out) {
             out.via.push_back(path.get<std::string>());
         }
     }
+    if (auto error = readReverseAndAim(step, out); !error.empty()) return error;
     for (auto [key, value] : {std::pair{"speed", &out.speed}, {"radius", &out.radius}, {"timeout", &out.timeout}})
         if (auto error = readPositive(step, key, *value); !error.empty()) return error;
     return {};
@@ -252,11 +281,27 @@ std::string checkDrive(const Json& step) {
 
 std::string fmtPoint(glm::vec3 v) { return fmt::format("[{:.1f}, {:.1f}, {:.1f}]", v.x, v.y, v.z); }
 
-// How far the driveTo that is running has got along its waypoints (told apart as for touch).
+// How far the driveTo that is running has got along its waypoints (told apart as for touch),
+// and where each of its points was last seen: a point that is gone since (a trigger that
+// removes itself on contact) is still driven to there.
 struct DriveProgress {
     std::optional<std::size_t> step;
     std::size_t waypoint = 0;
+    std::vector<std::optional<glm::vec3>> seen;
 };
+
+// Where point i of the drive is now, or was last seen; nothing if it was never there.
+std::optional<glm::vec3> locate(const Drive& drive, std::size_t i, const engine::LoadedScenesContext& scenes,
+                                DriveProgress& progress) {
+    if (const engine::SceneObject* object = scenes.findObject(drive.point(i)))
+        progress.seen[i] = object->transform().position();
+    return progress.seen[i];
+}
+
+void begin(const Drive& drive, const engine::LoadedScenesContext& scenes, std::size_t mark, DriveProgress& progress) {
+    progress = DriveProgress{mark, 0, std::vector<std::optional<glm::vec3>>(drive.pointCount())};
+    for (std::size_t i = 0; i < drive.pointCount(); ++i) locate(drive, i, scenes, progress);
+}
 
 void holdControls(const Autopilot::Controls& c, DirectInput& input) {
     input.holdAxis(Axis::Horizontal, c.horizontal);
@@ -264,11 +309,12 @@ void holdControls(const Autopilot::Controls& c, DirectInput& input) {
     input.holdKey(codeOf(Key::Space), c.brake);
 }
 
-// A waypoint counts as passed once the vehicle is within this of it, or has gone by it
-// close enough (it lies behind within three times this).
-bool passed(const Autopilot::Vehicle& vehicle, glm::vec3 waypoint, float passRadius) {
-    const float distance = Autopilot::groundDistance(vehicle.position, waypoint);
-    return distance <= passRadius || (std::fabs(Autopilot::bearing(vehicle, waypoint)) > 90.0f && distance <= 3.0f * passRadius);
+// A waypoint counts as passed once the aimed point is within this of it, or has gone by it
+// close enough (it lies behind, the way the vehicle drives, within three times this).
+bool passed(const Autopilot& pilot, const Autopilot::Vehicle& vehicle, glm::vec3 waypoint, float passRadius) {
+    const float distance = Autopilot::groundDistance(vehicle.aimPoint(), waypoint);
+    return distance <= passRadius ||
+           (std::fabs(pilot.travelBearing(vehicle, waypoint)) > 90.0f && distance <= 3.0f * passRadius);
 }
 
 StepOutcome finishDrive(StepOutcome outcome, DirectInput& input) {
@@ -276,48 +322,61 @@ StepOutcome finishDrive(StepOutcome outcome, DirectInput& input) {
     return outcome;
 }
 
+// The vehicle as the autopilot sees it, with the aimed part's place in the body's frame.
+std::optional<std::string> readVehicle(const Drive& drive, const engine::LoadedScenesContext& scenes,
+                                       Autopilot::Vehicle& out) {
+    const engine::SceneObject* named = scenes.findObject(drive.vehicle);
+    const engine::Rigidbody* body = named ? named->getComponentInParent<engine::Rigidbody>() : nullptr;
+    if (!body)
+        return named ? fmt::format("'{}' has no physics body", drive.vehicle)
+                     : fmt::format("no vehicle '{}' in the loaded scenes", drive.vehicle);
+    const engine::Transform& pose = body->sceneObject().transform();
+    out = Autopilot::Vehicle{pose.position(), pose.rotation(), body->velocity()};
+    if (drive.aim.empty()) return std::nullopt;
+    const engine::SceneObject* part = scenes.findObject(drive.aim);
+    if (!part) return fmt::format("no object '{}' to aim with", drive.aim);
+    if (part->getComponentInParent<engine::Rigidbody>() != body)
+        return fmt::format("'{}' is not a part of '{}'", drive.aim, drive.vehicle);
+    out.aim = glm::inverse(out.rotation) * (part->transform().position() - out.position);
+    return std::nullopt;
+}
+
 StepOutcome runDrive(DriveProgress& progress, const StepCall& call) {
     TouchInputSystem* input = call.engine.get<TouchInputSystem>();
     if (!input) return StepOutcome::failed(kNoInput);
-    if (progress.step != call.traceMark) progress = DriveProgress{call.traceMark, 0};
     Drive drive;
     readDrive(call.step, drive);
     const engine::LoadedScenesContext scenes(call.engine);
-    const engine::SceneObject* named = scenes.findObject(drive.vehicle);
-    const engine::Rigidbody* body = named ? named->getComponentInParent<engine::Rigidbody>() : nullptr;
-    if (!body) {
-        return finishDrive(StepOutcome::failed(named ? fmt::format("'{}' has no physics body", drive.vehicle)
-                                                     : fmt::format("no vehicle '{}' in the loaded scenes", drive.vehicle)),
-                           input->direct());
-    }
-    const engine::Transform& pose = body->sceneObject().transform();
-    const Autopilot::Vehicle vehicle{pose.position(), pose.rotation(), body->velocity()};
-    // Waypoints first, in order, then the target itself.
+    if (progress.step != call.traceMark) begin(drive, scenes, call.traceMark, progress);
+    Autopilot::Vehicle vehicle;
+    if (auto error = readVehicle(drive, scenes, vehicle)) return finishDrive(StepOutcome::failed(*error), input->direct());
+    const Autopilot pilot(drive.speed, drive.direction());
     const float passRadius = std::max(drive.radius, 0.4f * drive.speed);
     glm::vec3 aim{0.0f};
     while (true) {
-        const bool onWaypoint = progress.waypoint < drive.via.size();
-        const std::string& path = onWaypoint ? drive.via[progress.waypoint] : drive.target;
-        const engine::SceneObject* point = scenes.findObject(path);
-        if (!point) return finishDrive(StepOutcome::failed(fmt::format("no object '{}' to drive to", path)), input->direct());
-        aim = point->transform().position();
-        if (!onWaypoint || !passed(vehicle, aim, passRadius)) break;
+        const std::optional<glm::vec3> point = locate(drive, progress.waypoint, scenes, progress);
+        if (!point)
+            return finishDrive(
+                StepOutcome::failed(fmt::format("no object '{}' to drive to", drive.point(progress.waypoint))),
+                input->direct());
+        aim = *point;
+        if (progress.waypoint == drive.via.size() || !passed(pilot, vehicle, aim, passRadius)) break;
         ++progress.waypoint;
     }
-    const float distance = Autopilot::groundDistance(vehicle.position, aim);
+    const glm::vec3 from = vehicle.aimPoint();
+    const float distance = Autopilot::groundDistance(from, aim);
     const bool atEnd = progress.waypoint >= drive.via.size();
     if (atEnd && distance <= drive.radius && glm::length(vehicle.velocity) < kStoppedSpeed)
         return finishDrive(StepOutcome::done(), input->direct());
     if (call.elapsed() > drive.timeout) {
-        const std::string heading = atEnd ? drive.target : drive.via[progress.waypoint];
         return finishDrive(StepOutcome::failed(fmt::format(
                                "'{}' did not reach '{}' within {} s: it is at {}, {:.1f} m from '{}', moving at {:.1f} m/s",
-                               drive.vehicle, drive.target, drive.timeout, fmtPoint(vehicle.position), distance, heading,
-                               glm::length(vehicle.velocity))),
+                               drive.vehicle, drive.target, drive.timeout, fmtPoint(from), distance,
+                               drive.point(progress.waypoint), glm::length(vehicle.velocity))),
                            input->direct());
     }
     if (!call.engine.applicationPaused())
-        holdControls(Autopilot(drive.speed).steer(vehicle, aim, atEnd ? drive.radius : 0.0f), input->direct());
+        holdControls(pilot.steer(vehicle, aim, atEnd ? drive.radius : 0.0f), input->direct());
     return StepOutcome::pending();
 }
 
@@ -336,7 +395,7 @@ void addInputSteps(engine::ScenarioRunner& runner, engine::Engine& engine) {
     auto drive = std::make_shared<DriveProgress>();
     runner.addStep(
         "driveTo", [drive](const StepCall& call) { return runDrive(*drive, call); }, checkDrive,
-        {"vehicle", "via", "speed", "radius", "timeout"});
+        {"vehicle", "via", "reverse", "aim", "speed", "radius", "timeout"});
 }
 
 } // namespace packages::touchinput

@@ -2,15 +2,18 @@
 // is hinged to the tractor, lets go of its parking brake, its mission starts once and its
 // cargo settles; then the rig pulls away together, and the trailer stays parked at its
 // delivery point while the tractor drives on, or is torn loose when its cargo falls off.
+// The scenario autopilot does the same from a few metres off the trailer's axis.
 #include "tests/game/RigScene.h"
 
 #include "engine/loop/Engine.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/testing/ScenarioRunner.h"
 #include "game/gameplay/Dorse.h"
 #include "game/gameplay/JointConnector.h"
 #include "game/gameplay/LoadItem.h"
 #include "game/gameplay/MissionKit.h"
 #include "game/gameplay/MissionNavigation.h"
+#include "packages/Packages.h"
 #include "packages/wheels/TrailerBrake.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +61,19 @@ protected:
     void couple() {
         rig.hold(-0.3f, false);
         ASSERT_TRUE(rig.world.stepUntil([&] { return listener->count > 0; }, 10.0f)) << "the pin never met the connector";
+    }
+    // Runs the steps with the packages' verbs to their end, or for at most maxSeconds.
+    std::string runScenario(const char* steps, float maxSeconds) {
+        engine::ScenarioRunner runner(rig.world.engine());
+        packages::addPackageSteps(runner, rig.world.engine());
+        if (!runner.load(nlohmann::json{{"steps", nlohmann::json::parse(steps)}}))
+            return runner.failure() ? runner.failure()->message : "not loaded";
+        for (float t = 0.0f; t < maxSeconds && !runner.done(); t += 0.02f) {
+            runner.advance();
+            if (!runner.done()) rig.world.step();
+        }
+        if (!runner.done()) return "still running";
+        return runner.passed() ? std::string{} : runner.failure()->message;
     }
     float kingpinGap() {
         const glm::vec3 kingpin = rig.trailer->transform().transformPoint(kingpinAnchor);
@@ -159,5 +175,48 @@ TEST_F(RigCouplingTest, TheArrowLeadsFromCouplingToTheDeliveryPointAndHidesThere
     ASSERT_TRUE(rig.world.stepUntil([&] { return rig.trailer->getComponent<game::Dorse>()->onOff; }, 30.0f));
     EXPECT_FALSE(arrow.activeSelf());
 }
+
+// The tractor stands 14 m ahead of the trailer's front, 1.5 m to the side, facing away and
+// turned 8 degrees, its tail towards the trailer's axis or away from it: the autopilot
+// reverses its pin through a point on the axis into the connector, which goes as they
+// couple, then pulls the rig round a gentle bend.
+class RigAutopilotTest : public RigCouplingTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(RigAutopilotTest, ReversesThePinOntoTheConnectorAndPullsTheRigAway) {
+    const glm::quat turned = glm::angleAxis(glm::radians(GetParam()), glm::vec3(0, 1, 0));
+    const float front = rig.trailer->transform().position().z + 5.0f;
+    rig.tractor->transform().position({1.5f, 1.0f, front + 14.0f});
+    rig.tractor->transform().rotation(turned);
+    const glm::vec3 connector = find("Trailer_01/CONNECTOR").transform().position();
+    engine::Scene& marks = rig.world.emptyScene("Marks");
+    marks.createObject("LineUp").transform().position(connector + glm::vec3(0.0f, 0.0f, 5.0f));
+    marks.createObject("Bend").transform().position({2.0f, 0.0f, connector.z + 30.0f});
+    marks.createObject("Ahead").transform().position({10.0f, 0.0f, connector.z + 62.0f});
+    rig.world.stepSeconds(1.0f); // the vehicles settle on their wheels
+
+    EXPECT_EQ(runScenario(R"([{"driveTo": "Trailer_01/CONNECTOR", "vehicle": "Tractor_01", "via": ["LineUp"],
+                               "reverse": true, "aim": "Tractor_01/PIN", "radius": 0.3, "timeout": 40}])",
+                          45.0f),
+              "");
+    EXPECT_EQ(listener->count, 1) << "the mission starts as they couple";
+    EXPECT_EQ(hinge->connectedBody(), rig.tractorBody);
+    EXPECT_LT(kingpinGap(), 0.1f);
+
+    const glm::vec3 coupledAt = rig.trailer->transform().position();
+    EXPECT_EQ(runScenario(R"([{"driveTo": "Ahead", "vehicle": "Tractor_01", "via": ["Bend"],
+                               "speed": 6, "timeout": 40}])",
+                          45.0f),
+              "");
+    EXPECT_GT(rig.trailer->transform().position().z - coupledAt.z, 50.0f) << "the trailer comes along";
+    EXPECT_LT(kingpinGap(), 0.1f) << "the hinge holds the kingpin on the pin";
+    EXPECT_GT(glm::dot(rig.trailer->transform().forward(), rig.tractor->transform().forward()), 0.95f)
+        << "trailing straight behind the tractor";
+    EXPECT_EQ(listener->count, 1) << "one mission start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Turned, RigAutopilotTest, ::testing::Values(8.0f, -8.0f),
+                         [](const ::testing::TestParamInfo<float>& p) {
+                             return p.param > 0.0f ? std::string("TailTowardsTheAxis") : std::string("TailAwayFromIt");
+                         });
 
 } // namespace

@@ -174,6 +174,9 @@ TEST_F(InputStepsTest, MalformedStepsFailBeforeAnythingRuns) {
         {R"({"driveTo": "Finish", "vehicle": "Van", "via": "Bend"})", "\"via\" takes an array of object paths"},
         {R"({"driveTo": "Finish", "vehicle": "Van", "via": [3]})", "\"via\" takes object paths, not 3"},
         {R"({"driveTo": "Finish", "vehicle": "Van", "seconds": 3})", "unknown key 'seconds'"},
+        {R"({"driveTo": "Finish", "vehicle": "Van", "reverse": 1})", "\"reverse\" takes true or false, not 1"},
+        {R"({"driveTo": "Finish", "vehicle": "Van", "aim": ["Van/PIN"]})", "\"aim\" takes the path of a part"},
+        {R"({"driveTo": "Finish", "vehicle": "Van", "aim": ""})", "\"aim\" takes the path of a part"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -206,14 +209,56 @@ TEST_F(InputStepsTest, DriveToSteersThroughTheDirectInputAndFailsOnItsTimeout) {
     EXPECT_EQ(probe->vertical, 0.0f);
 }
 
+// The same body reversing with its tail to a target on its right: it steers right, and the
+// throttle goes backwards no further than the creep a sharp turn allows at 2.5 m/s.
+TEST_F(InputStepsTest, DriveToInReverseCreepsBackwardsAtTheReversingSpeed) {
+    world.sceneFromJson(R"({"objects": [
+        {"name": "Parked", "transform": {"position": [0, 5, 0]}, "components": [
+            {"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}]},
+        {"name": "Right", "transform": {"position": [30, 0, 0]}}]})",
+                        "Yard");
+    float steered = 0.0f;
+    float throttle = 0.0f;
+    const Outcome outcome = run(Json::parse(R"([{"driveTo": "Right", "vehicle": "Parked", "reverse": true, "timeout": 1}])"),
+                                [&](int) {
+                                    steered = std::max(steered, probe->horizontal);
+                                    throttle = std::min(throttle, probe->vertical);
+                                });
+    EXPECT_FALSE(outcome.passed);
+    EXPECT_NEAR(steered, 1.0f, 1e-4f) << "full lock to the right";
+    EXPECT_NEAR(throttle, -0.3f, 1e-4f) << "30 % of 2.5 m/s wanted at 90 degrees, from rest";
+}
+
+// A target that goes while the vehicle is on its way (a trigger that removes itself on
+// contact) is still driven to where it was.
+TEST_F(InputStepsTest, DriveToKeepsDrivingToATargetThatIsGone) {
+    world.sceneFromJson(R"({"objects": [
+        {"name": "Parked", "transform": {"position": [0, 5, 0]}, "components": [
+            {"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}]},
+        {"name": "Right", "transform": {"position": [30, 0, 5]}}]})",
+                        "Yard");
+    float steered = 0.0f;
+    const Outcome outcome = run(Json::parse(R"([{"driveTo": "Right", "vehicle": "Parked", "timeout": 0.5}])"), [&](int frame) {
+        if (frame == 3) world.engine().destroy(*world.engine().findObject("Right"));
+        if (frame > 5) steered = std::max(steered, probe->horizontal);
+    });
+    EXPECT_EQ(outcome.message,
+              "'Parked' did not reach 'Right' within 0.5 s: it is at [0.0, 5.0, 0.0], 30.4 m from 'Right', moving at 0.0 m/s");
+    EXPECT_NEAR(steered, 1.0f, 1e-4f) << "still steering for where it was";
+}
+
 TEST_F(InputStepsTest, DriveToFailsOnPathsThatNameNothingDrivable) {
-    world.sceneFromJson(R"({"objects": [{"name": "Cone"}]})", "Yard");
+    world.sceneFromJson(R"({"objects": [{"name": "Cone"},
+        {"name": "Parked", "components": [{"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}]}]})",
+                        "Yard");
     const struct {
         const char* step;
         const char* failure;
     } cases[] = {
         {R"({"driveTo": "Cone", "vehicle": "Nope"})", "no vehicle 'Nope' in the loaded scenes"},
         {R"({"driveTo": "Cone", "vehicle": "Cone"})", "'Cone' has no physics body"},
+        {R"({"driveTo": "Cone", "vehicle": "Parked", "aim": "Parked/PIN"})", "no object 'Parked/PIN' to aim with"},
+        {R"({"driveTo": "Cone", "vehicle": "Parked", "aim": "Cone"})", "'Cone' is not a part of 'Parked'"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = run(Json::array({Json::parse(c.step)}));
