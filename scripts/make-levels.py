@@ -812,14 +812,24 @@ def gameplay_objects(specs):
     ]
 
 
+def components_of(objects, kind):
+    """Every component of that type in a tree of scene objects."""
+    for entry in objects:
+        yield from (c for c in entry.get("components", []) if c["type"] == kind)
+        yield from components_of(entry.get("children", []), kind)
+
+
 def place_in_gameplay(specs):
-    """Puts the level objects into the gameplay scene, replacing earlier copies of them and
-    leaving every other object as it stands."""
+    """Puts the level objects into the gameplay scene, replacing earlier copies of them, and
+    the time trials' limits into its countdown; every other object stays as it stands."""
     scene = json.loads(GAMEPLAY.read_text())
     ours = gameplay_objects(specs)
     names = {o["name"] for o in ours}
     kept = [o for o in scene["objects"] if o["name"] not in names]
     scene["objects"] = kept + ours
+    limits = [spec["timeLimit"] for spec in specs if spec["name"].startswith("TimeTrial_")]
+    for timer in components_of(scene["objects"], "Timer"):
+        timer.setdefault("fields", {})["TimeToCompleteLevel"] = limits
     GAMEPLAY.write_text(json.dumps(scene, indent=2) + "\n")
 
 
