@@ -275,12 +275,17 @@ class LevelBuilder:
                 continue
             length = math.dist(a, b)
             mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
-            overlap = 0.25 if kind == "B" else 0.0
+            overlap = 0.0
+            if kind == "B":
+                # Chords of a bend meet at an angle: each reaches past the joint far enough to
+                # close the wedge its outer edge would leave.
+                steps = max(2, math.ceil(segment[2] / 10.0))
+                overlap = (ROAD_WIDTH + 2 * VERGE_WIDTH) * math.tan(math.radians(segment[2] / steps / 2)) + 0.1
             y = 0.01 + 0.001 * (index % 5)
             parts.append(obj(f"Road_{index}", position=(mid[0], y, mid[1]), rotation=(0, heading, 0),
                              scale=(ROAD_WIDTH, 1, length + overlap), components=[mesh("RoadStrip", "Asphalt")]))
             parts.append(obj(f"Line_{index}", position=(mid[0], y + 0.012, mid[1]), rotation=(0, heading, 0),
-                             scale=(0.18, 1, length + overlap * 0.5), components=[mesh("Plane", "LaneLine")]))
+                             scale=(0.18, 1, length + 0.1), components=[mesh("Plane", "LaneLine")]))
             for side, sign in (("L", -1.0), ("R", 1.0)):
                 rx, rz = right(heading)
                 lateral = sign * (ROAD_WIDTH + VERGE_WIDTH) / 2
@@ -291,7 +296,7 @@ class LevelBuilder:
                     bending_right = segment[0] == "R"
                     stretch = (radius - lateral if bending_right else radius + lateral) / radius
                 parts.append(obj(f"Verge{side}_{index}", position=(mid[0] + rx * lateral, 0.006, mid[1] + rz * lateral),
-                                 rotation=(0, heading, 0), scale=(VERGE_WIDTH, 1, length * stretch + 2 * overlap),
+                                 rotation=(0, heading, 0), scale=(VERGE_WIDTH, 1, length * stretch + overlap),
                                  components=[mesh("Plane", self.spec.get("verge", "Verge"))]))
         return parts
 
