@@ -453,7 +453,7 @@ class LevelBuilder:
         x0, x1, z0, z1 = self.ground_bounds
         hills = []
         material = self.spec.get("hills", "Hill")
-        spacing = 70.0
+        spacing = 50.0
         edges = []
         for k in range(int((x1 - x0) // spacing) + 1):
             edges += [(x0 + k * spacing, z0), (x0 + k * spacing, z1)]
