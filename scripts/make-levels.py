@@ -78,6 +78,7 @@ MATERIAL_COLOURS = {
     "Shed": [0.55, 0.6, 0.66],
     "Start": [0.1, 0.7, 0.25],
     "Crate": [0.7, 0.5, 0.3],
+    "Window": [0.45, 0.65, 0.85],
 }
 
 
@@ -516,9 +517,28 @@ class LevelBuilder:
                         return made
         return None
 
+    def yard(self, connector_distance):
+        """The haulier's office beside the trailer that waits at the start, with pallets stacked
+        by its door."""
+        (x, z), heading = self.road.offset(connector_distance - 4.0, ROAD_WIDTH / 2 + VERGE_WIDTH + 6.0)
+        self.keep_out.append((x, z, 8.0))
+        children = [obj("Walls", position=(0, 1.75, 0), scale=(6.0, 3.5, 9.0), components=[mesh("Box", "WallPlaster")]),
+                    obj("Roof", position=(0, 3.7, 0), scale=(6.6, 0.4, 9.6), components=[mesh("Box", "Roof")]),
+                    obj("Window_1", position=(-3.02, 2.0, -2.2), scale=(0.05, 1.2, 2.2), components=[mesh("Box", "Window")]),
+                    obj("Window_2", position=(-3.02, 2.0, 2.2), scale=(0.05, 1.2, 2.2), components=[mesh("Box", "Window")]),
+                    obj("Door", position=(-3.02, 1.1, 0), scale=(0.05, 2.2, 1.1), components=[mesh("Box", "Roof")])]
+        for k in range(4):
+            children.append(obj(f"Pallet_{k + 1}", position=(-4.5, 0.45 + 0.9 * (k // 2), 3.2 + 1.0 * (k % 2)),
+                                scale=(0.9, 0.9, 0.9), components=[box_collider(), mesh("Box", "Crate")]))
+        return obj("Yard", position=(x, 0, z), rotation=(0, heading, 0),
+                   components=[box_collider(size=(6.0, 3.5, 9.0), center=(0, 1.75, 0))], children=children)
+
     def props(self):
         spec = self.spec
         out = self.backdrop()
+        starting = [m for m in spec.get("missions", []) if m.get("behindSpawn")]
+        if starting:
+            out.append(self.yard(starting[0]["connector"]))
         for i, mission in enumerate(spec.get("missions", []), start=1):
             out.append(self.depot(i, mission["delivery"]))
         # What the level's description places comes first; the scattered trees, rocks and
