@@ -20,7 +20,9 @@ namespace game::testing {
 // long ahead, rising ahead at grade (0.12 is 12 %); the model turned by heading degrees about
 // the plane's up (0: facing up the slope, 180: down, 90: across). With trailer, Trailer_01 and
 // its cargo stand behind it, hinged to the fifth wheel, or, not coupled, beside it with the
-// hinge switched off. kerb, when above 0, is the height of a kerb across the way 10 m ahead.
+// hinge switched off. kerb, when above 0, is the height of a kerb across the way 10 m ahead;
+// a block, when its size is above 0, is a box of that size standing on the ground with the
+// middle of its base at blockAt.
 struct RigPlacement {
     float grade = 0.0f;
     float heading = 0.0f;
@@ -28,6 +30,8 @@ struct RigPlacement {
     bool trailer = true;
     const char* model = "Tractor_01";
     float kerb = 0.0f;
+    glm::vec3 blockSize{0.0f};
+    glm::vec3 blockAt{0.0f};
 };
 
 inline glm::quat groundTilt(float grade) { return glm::angleAxis(-std::atan(grade), glm::vec3(1.0f, 0.0f, 0.0f)); }
@@ -43,6 +47,11 @@ inline std::string rigScene(const RigPlacement& p) {
         objects += fmt::format(R"(, {{"name": "Kerb", "transform": {{"position": [0, {}, 10.5]}},
                 "components": [{{"type": "BoxCollider", "fields": {{"size": [20, {}, 1]}}}}]}})",
                                p.kerb / 2.0f, p.kerb);
+    if (p.blockSize.y > 0.0f)
+        objects += fmt::format(R"(, {{"name": "Block", "transform": {{"position": [{}, {}, {}]}},
+                "components": [{{"type": "BoxCollider", "fields": {{"size": [{}, {}, {}]}}}}]}})",
+                               p.blockAt.x, p.blockAt.y + p.blockSize.y / 2.0f, p.blockAt.z, p.blockSize.x, p.blockSize.y,
+                               p.blockSize.z);
     const float tilt = -glm::degrees(std::atan(p.grade));
     const std::string trailer = p.trailer ? R"(, {"name": "Trailer_01", "template": "CARS/Trailer_01"})" : "";
     return fmt::format(R"({{"objects": [
