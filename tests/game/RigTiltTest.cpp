@@ -1,6 +1,6 @@
 // The content's rig parked with a block under its trailer: the trailer pitches and rolls on
 // the fifth wheel within its play while the tractor stands level, and the kingpin stays on
-// the plate.
+// the plate. Round a skidpad the laden rig leans and lifts an inner wheel before it slides.
 #include "tests/game/RigScene.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@ namespace {
 
 using game::testing::RigPlacement;
 using game::testing::RigWorld;
+using game::testing::skidpad;
 
 // Degrees the object's nose is up and its right side is up, against reference's axes.
 struct Tilt {
@@ -61,5 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BlockCase{"RearAxlesLifted", {3.0f, 0.3f, 4.0f}, {0.0f, 0.0f, -10.0f}, -12.5f, -1.5f, -0.3f, 0.3f},
                       BlockCase{"LeftWheelsLifted", {1.0f, 0.15f, 4.0f}, {-1.2f, 0.0f, -10.0f}, -2.0f, 0.0f, -3.3f, -1.5f}),
     [](const ::testing::TestParamInfo<BlockCase>& p) { return std::string(p.param.name); });
+
+TEST(RigSkidpadTest, TheLadenRigLiftsAnInnerWheelBeforeItSlides) {
+    RigWorld rig({});
+    rig.world.stepSeconds(2.0f);
+    const auto figures = skidpad(rig, 8.0f); // from 0.16 g
+    EXPECT_GE(figures.liftAt, 0.3f);
+    EXPECT_LE(figures.liftAt, 0.45f);
+    EXPECT_GE(figures.limit, figures.liftAt) << "it was still on the circle when the wheel lifted";
+}
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "PhysicsFixture.h"
 
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/PhysicsAction.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -214,5 +215,52 @@ TEST_F(HingeJointTest, RefusesTiltLimitsOutsideTheirRange) {
     EXPECT_EQ(hinge(trailer).pitchLimit(), 0.0f);
     EXPECT_EQ(hinge(trailer).rollLimit(), 0.0f);
 }
+
+// Reads at the start of each substep, as a raycast wheel does before Bullet solves the joints,
+// how fast the body will be moving down once this substep's forces are in.
+class SinkWatcher : public PhysicsAction {
+public:
+    explicit SinkWatcher(Rigidbody& watched) : body(watched) {}
+    void beginSubstep(float seconds) override {
+        const btRigidBody* b = body.bulletBody();
+        if (!b) return;
+        worst = std::max(worst, std::fabs(b->getLinearVelocity().y() + b->getTotalForce().y() * b->getInvMass() * seconds));
+    }
+    Rigidbody& body;
+    float worst = 0.0f;
+};
+
+struct CarryCase {
+    const char* what;
+    float substep;
+    float pitchLimit, rollLimit;
+};
+
+class HingeJointCarryTest : public HingeJointTest, public ::testing::WithParamInterface<CarryCase> {};
+
+TEST_P(HingeJointCarryTest, WhatActsInASubstepAlreadyFeelsTheJointHoldingTheBodyUp) {
+    const CarryCase& c = GetParam();
+    physics.substepSeconds(c.substep);
+    SceneObject& hanging = box("Hanging", {0.0f, 5.0f, 0.0f}, glm::vec3(1.0f), 500.0f);
+    HingeJoint& joint = hanging.addComponent<HingeJoint>();
+    joint.axis({0.0f, 1.0f, 0.0f});
+    joint.pitchLimit(c.pitchLimit);
+    joint.rollLimit(c.rollLimit);
+    SinkWatcher watcher(body(hanging));
+    physics.addAction(watcher);
+    world.step(); // the joint's first substep has no load of the last one to give
+    watcher.worst = 0.0f;
+    stepSeconds(1.0f);
+    physics.removeAction(watcher);
+    // Left to Bullet's solve alone it would read gravity's whole gain of the substep.
+    EXPECT_LT(watcher.worst, 0.05f * 9.81f * c.substep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Joints, HingeJointCarryTest,
+                         ::testing::Values(CarryCase{"HingeAt100Hz", 0.01f, 0.0f, 0.0f},
+                                           CarryCase{"HingeAt400Hz", 0.0025f, 0.0f, 0.0f},
+                                           CarryCase{"TiltingAt100Hz", 0.01f, 12.0f, 3.0f},
+                                           CarryCase{"TiltingAt200Hz", 0.005f, 12.0f, 3.0f}),
+                         [](const ::testing::TestParamInfo<CarryCase>& p) { return std::string(p.param.what); });
 
 } // namespace
