@@ -12,6 +12,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <utility>
 
 namespace engine {
 

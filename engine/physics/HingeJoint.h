@@ -114,8 +114,7 @@ private:
     // Bullet's solve then adds only what changed.
     void carryPinForce(float seconds);
     void capture(const Rigidbody* connected);
-    bool tilts() const { return pitchLimit_ > 0.0f || rollLimit_ > 0.0f; }
-    void refuseTilt(const char* field) const;
+    void refuseTilt(const char* what) const;
 
     Ref<Rigidbody> connectedBody_;
     glm::vec3 anchor_{0.0f};
