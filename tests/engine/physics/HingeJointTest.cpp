@@ -139,6 +139,7 @@ struct TiltCase {
     float pitchLimit, rollLimit;
     glm::vec3 localTorque; // N*m along the bar's own axes
     float pitch, roll;      // degrees it comes to rest at (nose up, right side up)
+    bool toWorld = false;   // held to the fixed world instead of the pin's body
 };
 
 class HingeJointTiltTest : public HingeJointTest, public ::testing::WithParamInterface<TiltCase> {
@@ -149,8 +150,6 @@ protected:
 
 TEST_P(HingeJointTiltTest, TiltsUpToItsLimitsAndTurnsFreely) {
     const TiltCase& c = GetParam();
-    SceneObject& tractor = box("Tractor", {0.0f, 5.0f, 1.0f});
-    body(tractor).isKinematic(true);
     SceneObject& trailer = box("Trailer", {0.0f, 5.0f, 0.0f}, {0.4f, 0.1f, 1.0f}, 10.0f);
     body(trailer).useGravity(false);
     HingeJoint& joint = trailer.addComponent<HingeJoint>();
@@ -158,7 +157,11 @@ TEST_P(HingeJointTiltTest, TiltsUpToItsLimitsAndTurnsFreely) {
     joint.axis({0.0f, 1.0f, 0.0f});
     joint.pitchLimit(c.pitchLimit);
     joint.rollLimit(c.rollLimit);
-    joint.connectedBody(&body(tractor));
+    if (!c.toWorld) {
+        SceneObject& tractor = box("Tractor", {0.0f, 5.0f, 1.0f});
+        body(tractor).isKinematic(true);
+        joint.connectedBody(&body(tractor));
+    }
     float worstGap = 0.0f;
     for (int i = 0; i < 100; ++i) {
         body(trailer).AddTorque(trailer.transform().rotation() * c.localTorque);
@@ -179,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TiltCase{"PitchesTheOtherWay", 12.0f, 3.0f, {20.0f, 0.0f, 0.0f}, -12.0f, 0.0f},
                       TiltCase{"RollsUpToItsLimit", 12.0f, 3.0f, {0.0f, 0.0f, 20.0f}, 0.0f, 3.0f},
                       TiltCase{"RollsTheOtherWay", 12.0f, 3.0f, {0.0f, 0.0f, -20.0f}, 0.0f, -3.0f},
-                      TiltCase{"RollsWithoutPitching", 0.0f, 3.0f, {-20.0f, 0.0f, 20.0f}, 0.0f, 3.0f}),
+                      TiltCase{"RollsWithoutPitching", 0.0f, 3.0f, {-20.0f, 0.0f, 20.0f}, 0.0f, 3.0f},
+                      TiltCase{"PitchesAndRollsTogether", 12.0f, 3.0f, {-20.0f, 0.0f, -20.0f}, 12.0f, -3.0f},
+                      TiltCase{"HeldToTheWorldPitchesAndRolls", 12.0f, 3.0f, {-20.0f, 0.0f, -20.0f}, 12.0f, -3.0f, true}),
     [](const ::testing::TestParamInfo<TiltCase>& p) { return std::string(p.param.what); });
 
 TEST_F(HingeJointTest, ATiltingJointStillTurnsAllTheWayRoundAboutItsAxis) {
