@@ -270,7 +270,7 @@ class LevelBuilder:
         """Road strips, verges and the centre line along the flat parts; hills and bridges build
         their own climbing deck."""
         parts = []
-        for index, (kind, a, b, heading, segment) in enumerate(self.road.pieces):
+        for index, (kind, a, b, heading, segment) in enumerate(self.lead_in() + self.road.pieces + self.lead_out()):
             if kind in ("HILL", "BRIDGE"):
                 parts.extend(self.rise(index, a, heading, segment))
                 continue
@@ -300,6 +300,26 @@ class LevelBuilder:
                                  rotation=(0, heading, 0), scale=(VERGE_WIDTH, 1, length * stretch + overlap),
                                  components=[mesh("Plane", self.spec.get("verge", "Verge"))]))
         return parts
+
+    LEAD = 30.0
+
+    def lead_in(self):
+        """The road as it runs on behind the start, so a level does not begin at a road's end."""
+        _, a, _, heading, _ = self.road.pieces[0]
+        fx, fz = forward(heading)
+        back = (a[0] - fx * self.LEAD, a[1] - fz * self.LEAD)
+        for k in range(4):
+            self.keep_out.append((a[0] - fx * k * 10.0, a[1] - fz * k * 10.0, ROAD_WIDTH / 2 + VERGE_WIDTH + 4.0))
+        return [("S", back, a, heading, ("S", self.LEAD))]
+
+    def lead_out(self):
+        """The road as it runs on past the end, beyond the finish."""
+        _, _, b, heading, _ = self.road.pieces[-1]
+        fx, fz = forward(heading)
+        on = (b[0] + fx * self.LEAD, b[1] + fz * self.LEAD)
+        for k in range(4):
+            self.keep_out.append((b[0] + fx * k * 10.0, b[1] + fz * k * 10.0, ROAD_WIDTH / 2 + VERGE_WIDTH + 4.0))
+        return [("S", b, on, heading, ("S", self.LEAD))]
 
     def rise(self, index, start, heading, segment):
         """A straight that climbs `height` over `up` metres, runs `top` metres and comes down over
