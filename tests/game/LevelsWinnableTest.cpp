@@ -57,7 +57,11 @@ TEST_P(LevelsWinnableTest, TheAutopilotWinsTheLevel) {
     EXPECT_EQ(wins[0].value("level", -1), c.level);
     EXPECT_TRUE(world.trace("level_lost").empty());
     if (!entry.at("timeLimit").is_null()) {
-        EXPECT_LT(wins[0].value("time", 0.0f) - started, entry.at("timeLimit").get<float>()) << "won inside the time limit";
+        const float limit = entry.at("timeLimit").get<float>();
+        ASSERT_NE(game::Timer::Instance.get(), nullptr);
+        EXPECT_FLOAT_EQ(game::Timer::Instance->TimeToCompleteLevel.at(static_cast<std::size_t>(c.level - 1)), limit)
+            << "the countdown runs from the level's limit";
+        EXPECT_LT(wins[0].value("time", 0.0f) - started, limit) << "won inside the time limit";
     }
 
     EXPECT_EQ(world.store().getInt("coins", 0), coinsBefore + entry.at("reward").get<int32_t>()) << "the reward is paid";
