@@ -333,6 +333,17 @@ class LevelBuilder:
         def at(distance, lift):
             return (start[0] + fx * distance, lift, start[1] + fz * distance)
 
+        def deck(name, centre, tilt, length, material):
+            parts.append(obj(f"{name}_{index}", position=centre, rotation=(tilt, heading, 0),
+                             scale=(ROAD_WIDTH, thickness, length), tag="ground",
+                             components=[box_collider(), mesh("Box", material)]))
+            if not bridge:
+                # A hill's road runs on a broad bank of the level's ground, not on a bare ridge.
+                bank = (centre[0], centre[1] - 0.03, centre[2])
+                parts.append(obj(f"{name}Bank_{index}", position=bank, rotation=(tilt, heading, 0),
+                                 scale=(ROAD_WIDTH + 14.0, thickness, length), tag="ground",
+                                 components=[box_collider(), mesh("Box", self.spec["ground"])]))
+
         for name, begin, length, climb in (("Up", 0.0, up, height), ("Down", up + top, down, -height)):
             angle = math.degrees(math.atan2(climb, length))
             slant = math.hypot(length, climb)
@@ -344,13 +355,9 @@ class LevelBuilder:
             cy -= math.cos(a) * thickness / 2
             cx += fx * along
             cz += fz * along
-            parts.append(obj(f"{name}_{index}", position=(cx, cy, cz), rotation=(-angle, heading, 0),
-                             scale=(ROAD_WIDTH, thickness, slant), tag="ground",
-                             components=[box_collider(), mesh("Box", "Asphalt")]))
+            deck(name, (cx, cy, cz), -angle, slant, "Asphalt")
         cx, cy, cz = at(up + top / 2, height - thickness / 2)
-        parts.append(obj(f"Top_{index}", position=(cx, cy, cz), rotation=(0, heading, 0),
-                         scale=(ROAD_WIDTH, thickness, top), tag="ground",
-                         components=[box_collider(), mesh("Box", "Concrete" if bridge else "Asphalt")]))
+        deck("Top", (cx, cy, cz), 0.0, top, "Concrete" if bridge else "Asphalt")
         line = at(up + top / 2, height + 0.01)
         parts.append(obj(f"TopLine_{index}", position=line, rotation=(0, heading, 0), scale=(0.18, 1, top),
                          components=[mesh("Plane", "LaneLine")]))
@@ -807,7 +814,7 @@ LEVELS = [
      "houses": [(170, 1), (200, -1)], "signs": [45, 180, 300], "rocks": 10, "fences": [(60, 1, 30)], "trees": 24,
      "hills": "HillDry", "fields": [(40, -1, 40, 60), (380, 1, 50, 60)]},
     {"name": "TimeTrial_01", "seed": 201, "ground": "Grass", "reward": 120, "speed": 13.0, "timeLimit": 40,
-     "road": [("S", 60), ("R", 40, 60), ("S", 50), ("L", 40, 90), ("S", 40), ("R", 45, 30), ("S", 60)],
+     "road": [("S", 60), ("R", 40, 60), ("HILL", 20, 10, 20, 1.5), ("L", 40, 90), ("S", 40), ("R", 45, 30), ("S", 60)],
      "signs": [50, 180], "fences": [(100, 1, 30), (220, -1, 30)], "trees": 30, "houses": [(150, 1)], "ramps": [(130, -1)],
      "fields": [(60, -1, 40, 50)]},
     {"name": "TimeTrial_02", "seed": 202, "ground": "DryGrass", "reward": 160, "timeLimit": 64,
