@@ -227,12 +227,13 @@ class LevelBuilder:
     def __init__(self, spec):
         self.spec = spec
         self.name = spec["name"]
-        self.road = Road(spec.get("start", (0.0, 0.0)), spec.get("heading", 0.0), spec["road"])
+        # Every level starts at the origin heading along +z: only the one being played is live.
+        self.road = Road((0.0, 0.0), 0.0, spec["road"])
         self.rng = random.Random(spec["seed"])
         self.keep_out = []  # (x, z, radius): places props stay away from
         self.route_points = []  # (name, x, z)
         self.steps = []
-        self.count = 0
+        self.bend_points = 0  # route waypoints named P1, P2, ... so far
 
     def require(self, what, start, end, allowed):
         """Stops the build when a placed part would not stand on level road of the allowed kinds."""
@@ -598,7 +599,7 @@ class LevelBuilder:
                     components=[mesh("Cylinder", "Pole")]),
                 obj("Cloth", position=(0.6, 0.3, 0), scale=(1.2, 0.8, 0.05), components=[mesh("Box", material)])]
 
-    def arch(self, name, distance, light, dark, tag=None, trigger_size=None, extra=None):
+    def arch(self, name, distance, light, dark, tag=None, trigger_size=None):
         """An arch across the road: two posts and a banner of checks, readable from afar."""
         (x, z), heading = self.road.pose(distance)
         half = ROAD_WIDTH / 2 + 1.5
@@ -617,8 +618,6 @@ class LevelBuilder:
             children.append(obj(f"Stripe_{k}", position=(-ROAD_WIDTH / 2 + (k + 0.5) * ROAD_WIDTH / cells, -2.48, 0),
                                 scale=(ROAD_WIDTH / cells, 0.02, 1.2), components=[mesh("Box", material)]))
         components = [box_collider(size=trigger_size, trigger=True)] if trigger_size else []
-        if extra:
-            components.extend(extra)
         return obj(name, position=(x, 2.5, z), rotation=(0, heading, 0), tag=tag, components=components, children=children)
 
     # ---- missions --------------------------------------------------------------------------
@@ -683,8 +682,8 @@ class LevelBuilder:
         last = start
         for x, z, _, s in self.road.points:
             if start + 8.0 < s < end - 8.0 and s - last >= 12.0:
-                self.count += 1
-                names.append(self.waypoint(f"P{self.count}", (x, z)))
+                self.bend_points += 1
+                names.append(self.waypoint(f"P{self.bend_points}", (x, z)))
                 last = s
         return names
 
@@ -697,77 +696,24 @@ class LevelBuilder:
         self.steps.append(step)
 
     def build(self):
-        spec = self.spec
-        missions = spec.get("missions", [])
+        """The level's template object; the route's steps are left in self.steps."""
+        missions = self.spec.get("missions", [])
         mission_objects = []
-        spawn_distance = spec.get("spawn", 6.0)
-        position = 0.0  # where the route has brought the vehicle, along the road
+        spawn_distance = self.spec.get("spawn", 6.0)
+        position = spawn_distance  # where the route has brought the vehicle, along the road
         for i, mission in enumerate(missions, start=1):
-            connector_distance = mission["connector"]
-            self.require(f"trailer {i}", connector_distance - 10.0, connector_distance + 34.0, ("S",))
-            self.require(f"delivery bay {i}", mission["delivery"], mission["delivery"] + 18.0, ("S",))
-            if mission.get("bonusPoint"):
-                self.require(f"bonus point {i}", mission["bonusPoint"] - 2.0, mission["bonusPoint"] + 2.0, ("S", "B"))
             if mission.get("behindSpawn"):
-                (cx, cz), heading = self.road.pose(connector_distance)
-                spawn_distance = connector_distance + COUPLING_GAP + PIN_BEHIND_ORIGIN
-                mission_objects.append(self.trailer(i, (cx, cz), heading, mission.get("bonusLoads", 0)))
-                position = spawn_distance
-            else:
-                # Waiting in a lay-by beside the road: the tractor drives past, pulls over ahead of
-                # it on its line and reverses onto it.
-                lateral = mission.get("layby", 6.0)
-                (cx, cz), heading = self.road.offset(connector_distance, lateral)
-                mission_objects.append(self.trailer(i, (cx, cz), heading, mission.get("bonusLoads", 0)))
-                mission_objects.append(self.layby(i, connector_distance, lateral))
-                (sx, sz), _ = self.road.offset(connector_distance + 8.0, lateral * 0.45)
-                (ax, az), _ = self.road.offset(connector_distance + 28.0, lateral)
-                swing = self.waypoint(f"Swing_{i}", (sx, sz))
-                ahead = self.waypoint(f"Ahead_{i}", (ax, az))
-                self.drive(f"drive past trailer {i} and pull over ahead of it", position, connector_distance, ahead,
-                           speed=8.0, radius=1.5, extra_via=[swing])
-                position = connector_distance + 28.0
-            # Reversing onto the kingpin: the pin is brought to the connector, lined up on the
-            # trailer's axis a few metres in front of it.
-            reverse = {"name": f"reverse the pin onto trailer {i}'s coupling",
-                       "driveTo": f"World/{self.name}/Missions/Trailer_{i}/CONNECTOR", "vehicle": VEHICLE}
-            if not mission.get("behindSpawn"):
-                fx, fz = forward(heading)
-                reverse["via"] = [self.waypoint(f"LineUp_{i}", (cx + fx * 6.0, cz + fz * 6.0))]
-            reverse.update({"reverse": True, "aim": PIN, "radius": 0.3, "timeout": 40})
-            self.steps.append(reverse)
-            self.steps.append({"name": f"check that trailer {i}'s mission has started",
-                               "expect": {"trace": {"kind": "mission_start", "missionID": i}}})
-            pad = mission["delivery"]
-            mission_objects.append(self.delivery(i, pad))
-            if mission.get("bonusPoint"):
-                mission_objects.append(self.bonus_point(i, mission["bonusPoint"]))
-            (dx, dz), _ = self.road.pose(pad + 16.0)
-            stop = self.waypoint(f"Deliver_{i}", (dx, dz))
-            self.drive(f"haul trailer {i} to its delivery bay", position, pad + 16.0, stop, speed=spec.get("haulSpeed", 8.0),
-                       radius=2.0)
-            self.steps.append({"name": f"check that trailer {i} is parked in its bay",
-                               "expect": {"trace": {"kind": "mission_delivered", "missionID": i}}})
-            position = pad + 16.0
-        finish_distance = spec.get("finish", self.road.length - 25.0)
-        self.require("the finish", finish_distance - 2.0, finish_distance + 8.0, ("S", "B"))
-        # The finish freezes the vehicle as its bumper enters, some 4 m short of the line; the
-        # target lies just past the line, near enough to count from there.
-        (ex, ez), _ = self.road.pose(finish_distance + 2.0)
-        end = self.waypoint("End", (ex, ez))
-        self.drive("drive through the finish", position if missions else spawn_distance, finish_distance, end,
-                   speed=spec.get("speed", 11.0), radius=6.5)
-        self.steps.append({"name": "wait for the win", "waitFor": {"trace": {"kind": "level_won"}}, "timeout": 6})
+                spawn_distance = position = mission["connector"] + COUPLING_GAP + PIN_BEHIND_ORIGIN
+            position = self.mission(i, mission, position, mission_objects)
+        finish = self.finish(position)
 
         (sx, sz), spawn_heading = self.road.pose(spawn_distance)
-        finish = self.arch("Finish", finish_distance, "FinishLight", "FinishDark", tag="Finish",
-                           trigger_size=(ROAD_WIDTH + 4.0, 5.0, 2.0))
         ground = self.ground() + self.road_pieces()
         props = self.props()
         if not missions:
             # A time trial without a trailer starts under a gate of its own.
             props.append(self.arch("Start", spawn_distance + 8.0, "FinishLight", "Start"))
-        level = {"name": self.name, "children": [
+        return {"name": self.name, "children": [
             obj("Ground", children=ground),
             obj("Missions", children=mission_objects),
             obj("Props", children=props),
@@ -775,7 +721,63 @@ class LevelBuilder:
             obj("Checkpoints", active=False, children=[finish]),
             obj("Route", children=[obj(n, position=(x, 0, z)) for n, x, z in self.route_points]),
         ]}
-        return level
+
+    def mission(self, i, mission, position, objects):
+        """Places mission i (its trailer, bay and bonus point) into objects and adds the route's
+        steps from position along the road: couple, haul, deliver. Returns where the route ends."""
+        connector_distance = mission["connector"]
+        pad = mission["delivery"]
+        self.require(f"trailer {i}", connector_distance - 10.0, connector_distance + 34.0, ("S",))
+        self.require(f"delivery bay {i}", pad, pad + 18.0, ("S",))
+        if mission.get("bonusPoint"):
+            self.require(f"bonus point {i}", mission["bonusPoint"] - 2.0, mission["bonusPoint"] + 2.0, ("S", "B"))
+            objects.append(self.bonus_point(i, mission["bonusPoint"]))
+        lateral = 0.0 if mission.get("behindSpawn") else mission.get("layby", 6.0)
+        (cx, cz), heading = self.road.offset(connector_distance, lateral)
+        objects.append(self.trailer(i, (cx, cz), heading, mission.get("bonusLoads", 0)))
+        # Reversing onto the kingpin: the pin is brought to the connector, lined up on the
+        # trailer's axis a few metres in front of it.
+        reverse = {"name": f"reverse the pin onto trailer {i}'s coupling",
+                   "driveTo": f"World/{self.name}/Missions/Trailer_{i}/CONNECTOR", "vehicle": VEHICLE}
+        if lateral:
+            # Waiting in a lay-by beside the road: the tractor drives past, pulls over ahead of
+            # it on its line and reverses onto it.
+            objects.append(self.layby(i, connector_distance, lateral))
+            (sx, sz), _ = self.road.offset(connector_distance + 8.0, lateral * 0.45)
+            (ax, az), _ = self.road.offset(connector_distance + 28.0, lateral)
+            swing = self.waypoint(f"Swing_{i}", (sx, sz))
+            ahead = self.waypoint(f"Ahead_{i}", (ax, az))
+            self.drive(f"drive past trailer {i} and pull over ahead of it", position, connector_distance, ahead,
+                       speed=8.0, radius=1.5, extra_via=[swing])
+            fx, fz = forward(heading)
+            reverse["via"] = [self.waypoint(f"LineUp_{i}", (cx + fx * 6.0, cz + fz * 6.0))]
+            position = connector_distance + 28.0
+        reverse.update({"reverse": True, "aim": PIN, "radius": 0.3, "timeout": 40})
+        self.steps.append(reverse)
+        self.steps.append({"name": f"check that trailer {i}'s mission has started",
+                           "expect": {"trace": {"kind": "mission_start", "missionID": i}}})
+        objects.append(self.delivery(i, pad))
+        (dx, dz), _ = self.road.pose(pad + 16.0)
+        stop = self.waypoint(f"Deliver_{i}", (dx, dz))
+        self.drive(f"haul trailer {i} to its delivery bay", position, pad + 16.0, stop,
+                   speed=self.spec.get("haulSpeed", 8.0), radius=2.0)
+        self.steps.append({"name": f"check that trailer {i} is parked in its bay",
+                           "expect": {"trace": {"kind": "mission_delivered", "missionID": i}}})
+        return pad + 16.0
+
+    def finish(self, position):
+        """The finish arch and the route's last steps, from position along the road to the win."""
+        finish_distance = self.spec.get("finish", self.road.length - 25.0)
+        self.require("the finish", finish_distance - 2.0, finish_distance + 8.0, ("S", "B"))
+        # The finish freezes the vehicle as its bumper enters, some 4 m short of the line; the
+        # target lies just past the line, near enough to count from there.
+        (ex, ez), _ = self.road.pose(finish_distance + 2.0)
+        end = self.waypoint("End", (ex, ez))
+        self.drive("drive through the finish", position, finish_distance, end, speed=self.spec.get("speed", 11.0),
+                   radius=6.5)
+        self.steps.append({"name": "wait for the win", "waitFor": {"trace": {"kind": "level_won"}}, "timeout": 6})
+        return self.arch("Finish", finish_distance, "FinishLight", "FinishDark", tag="Finish",
+                         trigger_size=(ROAD_WIDTH + 4.0, 5.0, 2.0))
 
     def layby(self, mission, distance, lateral):
         """An asphalt bay beside the road where a trailer waits."""
