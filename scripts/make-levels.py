@@ -338,6 +338,12 @@ class LevelBuilder:
             parts.append(obj(f"{name}_{index}", position=centre, rotation=(tilt, heading, 0),
                              scale=(ROAD_WIDTH, thickness, length), tag="ground",
                              components=[box_collider(), mesh("Box", material)]))
+            t = math.radians(tilt)
+            normal = (fx * math.sin(t), math.cos(t), fz * math.sin(t))
+            lift = thickness / 2 + 0.012
+            line = tuple(c + n * lift for c, n in zip(centre, normal))
+            parts.append(obj(f"{name}Line_{index}", position=line, rotation=(tilt, heading, 0), scale=(0.18, 0.02, length),
+                             components=[mesh("Box", "LaneLine")]))
             if not bridge:
                 # A hill's road runs on a broad bank of the level's ground, not on a bare ridge.
                 bank = (centre[0], centre[1] - 0.03, centre[2])
@@ -359,9 +365,6 @@ class LevelBuilder:
             deck(name, (cx, cy, cz), -angle, slant, "Asphalt")
         cx, cy, cz = at(up + top / 2, height - thickness / 2)
         deck("Top", (cx, cy, cz), 0.0, top, "Concrete" if bridge else "Asphalt")
-        line = at(up + top / 2, height + 0.01)
-        parts.append(obj(f"TopLine_{index}", position=line, rotation=(0, heading, 0), scale=(0.18, 1, top),
-                         components=[mesh("Plane", "LaneLine")]))
         rx, rz = right(heading)
         if bridge:
             for side, sign in (("L", -1.0), ("R", 1.0)):
