@@ -17,7 +17,12 @@
 
 #include <glm/geometric.hpp>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 using namespace game;
@@ -96,6 +101,24 @@ TEST_F(GamePlaySessionTest, RunningOutTheClockEndsATimeTrialOnceShowsZeroAndPays
     EXPECT_EQ(coins(), before);
     EXPECT_EQ(world.store().getInt("M1levelUnlocked1", 0), 0);
     EXPECT_FALSE(engineSound().activeSelf());
+}
+
+TEST_F(GamePlaySessionTest, EveryTimeTrialLevelCountsDownFromTheLimitItsRouteIsPlannedFor) {
+    std::ifstream file(std::filesystem::path(HITCH_CONTENT_DIR) / "config" / "level_routes.json");
+    const nlohmann::json routes = nlohmann::json::parse(file);
+    play(kTimeTrial, 1);
+    const auto levels = static_cast<int32_t>(mode().Levels.size());
+    for (int32_t level = 1; level <= levels; ++level) {
+        GameWorldTest::resetStatics();
+        play(kTimeTrial, level);
+        const std::string name = mode().Levels.at(static_cast<std::size_t>(level - 1))->name();
+        const float limit = routes.at(name).at("timeLimit").get<float>();
+        EXPECT_NEAR(timeLeft(), limit, 0.05f) << name;
+        const float shown = limit - 1.0f / 60.0f; // a frame into it
+        EXPECT_EQ(text("Canvas/Hud/TimeCounter/Time"),
+                  fmt::format("{:02}:{:02}", static_cast<int>(std::floor(shown / 60.0f)), static_cast<int>(std::floor(std::fmod(shown, 60.0f)))))
+            << name;
+    }
 }
 
 TEST_F(GamePlaySessionTest, TheClockRunningOutDuringTheWinRoutineShowsGameOverFirstAndStillTheWin) {
