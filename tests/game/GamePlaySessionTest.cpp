@@ -265,4 +265,39 @@ TEST_F(GamePlaySessionTest, TheBonnetCameraMovesToTheRespawnedVehicleWhetherShow
     }
 }
 
+TEST_F(GamePlaySessionTest, CouplingAndDeliveringTheFirstTrailerParksItInItsBayWithTheArrowLeadingThere) {
+    std::ifstream file(std::filesystem::path(HITCH_CONTENT_DIR) / "config" / "level_routes.json");
+    const nlohmann::json route = nlohmann::json::parse(file).at("Career_01").at("route");
+    play(kCareer, 1);
+    const std::string trailer = "World/Career_01/Missions/Trailer_1";
+    const std::string bay = "World/Career_01/Missions/Delivery_1";
+    ASSERT_NE(scene->find(trailer + "/CONNECTOR"), nullptr);
+    EXPECT_FALSE(active("CamKit/Arrow")) << "no arrow before a mission";
+
+    // Reverse the pin under the trailer's connector, as the route does.
+    ASSERT_EQ(run({route.at(0), route.at(1)}), "");
+    ASSERT_EQ(outcomes("mission_start"), 1u);
+    EXPECT_EQ(world.trace("mission_start")[0]["trailer"], trailer);
+    EXPECT_EQ(scene->find(trailer + "/CONNECTOR"), nullptr) << "the connector goes once it has coupled";
+    ASSERT_TRUE(active("CamKit/Arrow"));
+    const glm::vec3 arrow = object("CamKit/Arrow").transform().position();
+    const glm::vec3 toBay = object(bay).transform().position() - arrow;
+    EXPECT_GT(glm::dot(object("CamKit/Arrow").transform().forward(), glm::normalize(toBay)), 0.99f) << "it points at the bay";
+
+    // Haul it to the bay.
+    ASSERT_EQ(run({route.at(2), route.at(3)}), "");
+    const auto delivered = world.trace("mission_delivered");
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0]["point"], bay);
+    EXPECT_FALSE(active("CamKit/Arrow")) << "delivered: nothing to lead to";
+    EXPECT_EQ(GameController::gameStatus(), GameStatus::InGame) << "a delivery does not end the level";
+
+    // The tractor drives on to the finish; the trailer stays parked where it was delivered.
+    const glm::vec3 parked = object(trailer).transform().position();
+    const glm::vec3 tractorAtBay = vehicle()->transform().position();
+    ASSERT_EQ(run(nlohmann::json::array({route.at(4)})), "");
+    EXPECT_GT(glm::distance(vehicle()->transform().position(), tractorAtBay), 20.0f);
+    EXPECT_LT(glm::distance(object(trailer).transform().position(), parked), 0.3f);
+}
+
 } // namespace
