@@ -10,6 +10,7 @@
 #include "engine/scene/Resources.h"
 #include "game/analytics/LevelProgressReport.h"
 #include "game/cameras/CamSelecter.h"
+#include "game/gameplay/CarDamage.h"
 #include "game/gameplay/WinSoundClips.h"
 #include "game/vehicle/CarSoundSystem.h"
 #include "game/vehicle/CarColorPalet.h"
@@ -240,6 +241,18 @@ TEST_F(GamePlaySessionTest, TheCameraButtonCyclesTheCamerasAndStoresEachChoice) 
                 << "the bonnet camera rides on the vehicle";
         }
     }
+}
+
+TEST_F(GamePlaySessionTest, AHardHitShakesTheChaseCameraBrieflyAndItSettlesBackOnTheRig) {
+    play(kCareer, 1);
+    const engine::SceneObject& camera = object("CamKit/Main Camera");
+    CarDamage::_OnDamage.raise(CarDamage::kLeastDamage); // the least hit that counts
+    world.stepSeconds(0.2f);
+    const float offset = glm::length(camera.transform().localPosition());
+    EXPECT_GT(offset, 0.0f) << "it shakes";
+    EXPECT_LE(offset, 0.5f) << "within a radius a driver can still steer by";
+    world.stepSeconds(3.0f);
+    EXPECT_EQ(camera.transform().localPosition(), glm::vec3(0.0f)) << "back in its place within seconds";
 }
 
 TEST_F(GamePlaySessionTest, TheBonnetCameraMovesToTheRespawnedVehicleWhetherShownOrNot) {
