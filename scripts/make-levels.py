@@ -494,7 +494,7 @@ class LevelBuilder:
         for i, (x, z) in enumerate(edges):
             width = self.rng.uniform(75.0, 105.0)
             height = self.rng.uniform(18.0, 34.0)
-            hills.append(obj(f"Hill_{i + 1}", position=(x, 0, z), scale=(width, height, width),
+            hills.append(obj(f"Hill_{i + 1}", position=(x, 0, z), scale=(width, height, width), tag="ground",
                              components=[box_collider(size=(0.75, 0.5, 0.75), center=(0, 0.25, 0)),
                                          mesh("Sphere", material)]))
         return hills
