@@ -566,7 +566,7 @@ class LevelBuilder:
 
     def props(self):
         spec = self.spec
-        out = self.backdrop()
+        out = []
         starting = [m for m in spec.get("missions", []) if m.get("behindSpawn")]
         if starting:
             out.append(self.yard(starting[0]["connector"]))
@@ -712,6 +712,7 @@ class LevelBuilder:
 
         (sx, sz), spawn_heading = self.road.pose(spawn_distance)
         ground = self.ground() + self.road_pieces()
+        ground += self.backdrop()
         props = self.props()
         if not missions:
             # A time trial without a trailer starts under a gate of its own.
