@@ -79,6 +79,7 @@ MATERIAL_COLOURS = {
     "Start": [0.1, 0.7, 0.25],
     "Crate": [0.7, 0.5, 0.3],
     "Window": [0.45, 0.65, 0.85],
+    "Lamp": [1.0, 0.93, 0.6],
 }
 
 
@@ -469,6 +470,18 @@ class LevelBuilder:
                    children=[obj("Pole", position=(0, 1.2, 0), scale=(0.12, 2.4, 0.12), components=[mesh("Cylinder", "Pole")]),
                              obj("Face", position=(0, 2.5, 0), scale=(1.2, 0.9, 0.06), components=[mesh("Box", face)])])
 
+    def lamp(self, index, distance, side):
+        """A street lamp at the road's edge, its head leaning over the road."""
+        (x, z), heading = self.road.offset(distance, side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 0.6))
+        if any(math.dist((x, z), (kx, kz)) < kr + 0.5 for kx, kz, kr in self.keep_out):
+            return None
+        self.keep_out.append((x, z, 0.8))
+        return obj(f"Lamp_{index}", position=(x, 0, z), rotation=(0, heading + (90 if side > 0 else -90), 0),
+                   components=[box_collider(size=(0.25, 5.0, 0.25), center=(0, 2.5, 0))],
+                   children=[obj("Post", position=(0, 2.5, 0), scale=(0.15, 5.0, 0.15), components=[mesh("Cylinder", "Pole")]),
+                             obj("Arm", position=(0, 4.9, -0.6), scale=(0.1, 0.1, 1.3), components=[mesh("Box", "Pole")]),
+                             obj("Light", position=(0, 4.75, -1.2), scale=(0.5, 0.25, 0.5), components=[mesh("Sphere", "Lamp")])])
+
     def stunt_ramp(self, index, distance, side):
         (x, z), heading = self.road.offset(distance, side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 10.0))
         if not self.clear_of_everything(x, z, 7.0):
@@ -585,6 +598,8 @@ class LevelBuilder:
             placed.append(self.fence(i, distance, side, length))
         for i, distance in enumerate(spec.get("signs", []), start=1):
             placed.append(self.sign(i, distance, "Warning" if i % 2 == 0 else "SignFace"))
+        for i, distance in enumerate(spec.get("lamps", []), start=1):
+            placed.append(self.lamp(i, distance, 1.0 if i % 2 else -1.0))
         out.extend(p for p in placed if p)
         for i, (x, z) in enumerate(self.scatter(spec.get("trees", 24), 2.5, 3.0, 30.0)):
             out.append(self.tree(i + 1, x, z))
@@ -811,7 +826,7 @@ LEVELS = [
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 100.0},
                   {"connector": 150.0, "delivery": 250.0, "bonusLoads": 1}],
      "houses": [(20, -1), (40, 1), (115, -1), (140, -1), (245, 1), (265, -1)], "signs": [100, 230],
-     "fences": [(190, -1, 40)], "trees": 22, "fields": [(330, 1, 50, 60), (400, -1, 40, 70)]},
+     "fences": [(190, -1, 40)], "trees": 22, "lamps": list(range(20, 300, 24)), "fields": [(330, 1, 50, 60), (400, -1, 40, 70)]},
     {"name": "Career_05", "seed": 105, "ground": "DryGrass", "reward": 300, "leaves": ["LeavesAutumn", "Leaves"],
      "road": [("S", 90), ("HILL", 30, 20, 30, 2.2), ("L", 45, 60), ("S", 100), ("R", 45, 60), ("S", 40),
               ("BRIDGE", 22, 30, 22, 2.4), ("S", 80)],
