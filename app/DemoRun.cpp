@@ -41,6 +41,8 @@ std::optional<json> DemoRun::scenario(const std::filesystem::path& contentDir, s
     }
     json steps = menuSteps();
     for (const json& step : *route) steps.push_back(step);
+    // Time for a person at the window to see the win panel.
+    steps.push_back({{"name", "a look at the win panel"}, {"wait", 2.0}});
     return json{{"description", fmt::format("The demo: from the splash into {} and through it by autopilot.", kLevel)},
                 {"steps", steps}};
 }

@@ -70,6 +70,16 @@ MATERIAL_COLOURS = {
     "FinishDark": [0.08, 0.08, 0.1],
     "SignFace": [0.15, 0.35, 0.8],
     "Warning": [0.95, 0.65, 0.1],
+    "Hill": [0.27, 0.45, 0.22],
+    "HillDry": [0.55, 0.5, 0.3],
+    "Wheat": [0.86, 0.76, 0.35],
+    "Ploughed": [0.42, 0.3, 0.2],
+    "Bush": [0.22, 0.5, 0.2],
+    "Shed": [0.55, 0.6, 0.66],
+    "Start": [0.1, 0.7, 0.25],
+    "Crate": [0.7, 0.5, 0.3],
+    "Window": [0.45, 0.65, 0.85],
+    "Lamp": [1.0, 0.93, 0.6],
 }
 
 
@@ -218,12 +228,13 @@ class LevelBuilder:
     def __init__(self, spec):
         self.spec = spec
         self.name = spec["name"]
-        self.road = Road(spec.get("start", (0.0, 0.0)), spec.get("heading", 0.0), spec["road"])
+        # Every level starts at the origin heading along +z: only the one being played is live.
+        self.road = Road((0.0, 0.0), 0.0, spec["road"])
         self.rng = random.Random(spec["seed"])
         self.keep_out = []  # (x, z, radius): places props stay away from
         self.route_points = []  # (name, x, z)
         self.steps = []
-        self.count = 0
+        self.bend_points = 0  # route waypoints named P1, P2, ... so far
 
     def require(self, what, start, end, allowed):
         """Stops the build when a placed part would not stand on level road of the allowed kinds."""
@@ -242,11 +253,12 @@ class LevelBuilder:
 
     def ground(self):
         x0, x1, z0, z1 = self.road.bounds()
-        margin = 70.0
+        margin = 90.0
         first_x = math.floor((x0 - margin) / TILE)
         last_x = math.ceil((x1 + margin) / TILE)
         first_z = math.floor((z0 - margin) / TILE)
         last_z = math.ceil((z1 + margin) / TILE)
+        self.ground_bounds = (first_x * TILE, last_x * TILE, first_z * TILE, last_z * TILE)
         tiles = []
         for i in range(first_x, last_x):
             for j in range(first_z, last_z):
@@ -260,18 +272,23 @@ class LevelBuilder:
         """Road strips, verges and the centre line along the flat parts; hills and bridges build
         their own climbing deck."""
         parts = []
-        for index, (kind, a, b, heading, segment) in enumerate(self.road.pieces):
+        for index, (kind, a, b, heading, segment) in enumerate(self.lead_in() + self.road.pieces + self.lead_out()):
             if kind in ("HILL", "BRIDGE"):
                 parts.extend(self.rise(index, a, heading, segment))
                 continue
             length = math.dist(a, b)
             mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
-            overlap = 0.25 if kind == "B" else 0.0
+            overlap = 0.0
+            if kind == "B":
+                # Chords of a bend meet at an angle: each reaches past the joint far enough to
+                # close the wedge its outer edge would leave.
+                steps = max(2, math.ceil(segment[2] / 10.0))
+                overlap = (ROAD_WIDTH + 2 * VERGE_WIDTH) * math.tan(math.radians(segment[2] / steps / 2)) + 0.1
             y = 0.01 + 0.001 * (index % 5)
             parts.append(obj(f"Road_{index}", position=(mid[0], y, mid[1]), rotation=(0, heading, 0),
                              scale=(ROAD_WIDTH, 1, length + overlap), components=[mesh("RoadStrip", "Asphalt")]))
             parts.append(obj(f"Line_{index}", position=(mid[0], y + 0.012, mid[1]), rotation=(0, heading, 0),
-                             scale=(0.18, 1, length + overlap * 0.5), components=[mesh("Plane", "LaneLine")]))
+                             scale=(0.18, 1, length + 0.1), components=[mesh("Plane", "LaneLine")]))
             for side, sign in (("L", -1.0), ("R", 1.0)):
                 rx, rz = right(heading)
                 lateral = sign * (ROAD_WIDTH + VERGE_WIDTH) / 2
@@ -282,9 +299,29 @@ class LevelBuilder:
                     bending_right = segment[0] == "R"
                     stretch = (radius - lateral if bending_right else radius + lateral) / radius
                 parts.append(obj(f"Verge{side}_{index}", position=(mid[0] + rx * lateral, 0.006, mid[1] + rz * lateral),
-                                 rotation=(0, heading, 0), scale=(VERGE_WIDTH, 1, length * stretch + 2 * overlap),
+                                 rotation=(0, heading, 0), scale=(VERGE_WIDTH, 1, length * stretch + overlap),
                                  components=[mesh("Plane", self.spec.get("verge", "Verge"))]))
         return parts
+
+    LEAD = 30.0
+
+    def lead_in(self):
+        """The road as it runs on behind the start, so a level does not begin at a road's end."""
+        _, a, _, heading, _ = self.road.pieces[0]
+        fx, fz = forward(heading)
+        back = (a[0] - fx * self.LEAD, a[1] - fz * self.LEAD)
+        for k in range(4):
+            self.keep_out.append((a[0] - fx * k * 10.0, a[1] - fz * k * 10.0, ROAD_WIDTH / 2 + VERGE_WIDTH + 4.0))
+        return [("S", back, a, heading, ("S", self.LEAD))]
+
+    def lead_out(self):
+        """The road as it runs on past the end, beyond the finish."""
+        _, _, b, heading, _ = self.road.pieces[-1]
+        fx, fz = forward(heading)
+        on = (b[0] + fx * self.LEAD, b[1] + fz * self.LEAD)
+        for k in range(4):
+            self.keep_out.append((b[0] + fx * k * 10.0, b[1] + fz * k * 10.0, ROAD_WIDTH / 2 + VERGE_WIDTH + 4.0))
+        return [("S", b, on, heading, ("S", self.LEAD))]
 
     def rise(self, index, start, heading, segment):
         """A straight that climbs `height` over `up` metres, runs `top` metres and comes down over
@@ -298,6 +335,23 @@ class LevelBuilder:
         def at(distance, lift):
             return (start[0] + fx * distance, lift, start[1] + fz * distance)
 
+        def deck(name, centre, tilt, length, material):
+            parts.append(obj(f"{name}_{index}", position=centre, rotation=(tilt, heading, 0),
+                             scale=(ROAD_WIDTH, thickness, length), tag="ground",
+                             components=[box_collider(), mesh("Box", material)]))
+            t = math.radians(tilt)
+            normal = (fx * math.sin(t), math.cos(t), fz * math.sin(t))
+            lift = thickness / 2 + 0.012
+            line = tuple(c + n * lift for c, n in zip(centre, normal))
+            parts.append(obj(f"{name}Line_{index}", position=line, rotation=(tilt, heading, 0), scale=(0.18, 0.02, length),
+                             components=[mesh("Box", "LaneLine")]))
+            if not bridge:
+                # A hill's road runs on a broad bank of the level's ground, not on a bare ridge.
+                bank = (centre[0], centre[1] - 0.03, centre[2])
+                parts.append(obj(f"{name}Bank_{index}", position=bank, rotation=(tilt, heading, 0),
+                                 scale=(ROAD_WIDTH + 14.0, thickness, length), tag="ground",
+                                 components=[box_collider(), mesh("Box", self.spec["ground"])]))
+
         for name, begin, length, climb in (("Up", 0.0, up, height), ("Down", up + top, down, -height)):
             angle = math.degrees(math.atan2(climb, length))
             slant = math.hypot(length, climb)
@@ -309,16 +363,9 @@ class LevelBuilder:
             cy -= math.cos(a) * thickness / 2
             cx += fx * along
             cz += fz * along
-            parts.append(obj(f"{name}_{index}", position=(cx, cy, cz), rotation=(-angle, heading, 0),
-                             scale=(ROAD_WIDTH, thickness, slant), tag="ground",
-                             components=[box_collider(), mesh("Box", "Asphalt")]))
+            deck(name, (cx, cy, cz), -angle, slant, "Asphalt")
         cx, cy, cz = at(up + top / 2, height - thickness / 2)
-        parts.append(obj(f"Top_{index}", position=(cx, cy, cz), rotation=(0, heading, 0),
-                         scale=(ROAD_WIDTH, thickness, top), tag="ground",
-                         components=[box_collider(), mesh("Box", "Concrete" if bridge else "Asphalt")]))
-        line = at(up + top / 2, height + 0.01)
-        parts.append(obj(f"TopLine_{index}", position=line, rotation=(0, heading, 0), scale=(0.18, 1, top),
-                         components=[mesh("Plane", "LaneLine")]))
+        deck("Top", (cx, cy, cz), 0.0, top, "Concrete" if bridge else "Asphalt")
         rx, rz = right(heading)
         if bridge:
             for side, sign in (("L", -1.0), ("R", 1.0)):
@@ -382,7 +429,7 @@ class LevelBuilder:
         width = self.rng.uniform(7.0, 11.0)
         depth = self.rng.uniform(6.0, 9.0)
         height = self.rng.uniform(3.5, 6.5)
-        lateral = side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 5.0 + depth / 2)
+        lateral = side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 3.0 + max(width, depth) / 2)
         (x, z), heading = self.road.offset(distance, lateral)
         if not self.clear_of_everything(x, z, max(width, depth) / 2):
             return None
@@ -400,6 +447,10 @@ class LevelBuilder:
     def fence(self, index, distance, side, length):
         lateral = side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 2.0)
         (x, z), heading = self.road.offset(distance, lateral)
+        fx, fz = forward(heading)
+        along = [(x + fx * length * t, z + fz * length * t) for t in (-0.5, -0.25, 0.0, 0.25, 0.5)]
+        if any(math.dist(p, (kx, kz)) < kr for p in along for kx, kz, kr in self.keep_out):
+            return None
         posts = [obj(f"Post_{k}", position=(0, 0.6, -length / 2 + k * length / 4), scale=(0.15, 1.2, 0.15),
                      components=[mesh("Box", "Fence")]) for k in range(5)]
         return obj(f"Fence_{index}", position=(x, 0, z), rotation=(0, heading, 0),
@@ -419,8 +470,20 @@ class LevelBuilder:
                    children=[obj("Pole", position=(0, 1.2, 0), scale=(0.12, 2.4, 0.12), components=[mesh("Cylinder", "Pole")]),
                              obj("Face", position=(0, 2.5, 0), scale=(1.2, 0.9, 0.06), components=[mesh("Box", face)])])
 
+    def lamp(self, index, distance, side):
+        """A street lamp at the road's edge, its head leaning over the road."""
+        (x, z), heading = self.road.offset(distance, side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 0.6))
+        if any(math.dist((x, z), (kx, kz)) < kr + 0.5 for kx, kz, kr in self.keep_out):
+            return None
+        self.keep_out.append((x, z, 0.8))
+        return obj(f"Lamp_{index}", position=(x, 0, z), rotation=(0, heading + (90 if side > 0 else -90), 0),
+                   components=[box_collider(size=(0.25, 5.0, 0.25), center=(0, 2.5, 0))],
+                   children=[obj("Post", position=(0, 2.5, 0), scale=(0.15, 5.0, 0.15), components=[mesh("Cylinder", "Pole")]),
+                             obj("Arm", position=(0, 4.9, -0.6), scale=(0.1, 0.1, 1.3), components=[mesh("Box", "Pole")]),
+                             obj("Light", position=(0, 4.75, -1.2), scale=(0.5, 0.25, 0.5), components=[mesh("Sphere", "Lamp")])])
+
     def stunt_ramp(self, index, distance, side):
-        (x, z), heading = self.road.offset(distance, side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 9.0))
+        (x, z), heading = self.road.offset(distance, side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 10.0))
         if not self.clear_of_everything(x, z, 7.0):
             return None
         self.keep_out.append((x, z, 8.0))
@@ -429,27 +492,121 @@ class LevelBuilder:
                    components=[{"type": "MeshCollider", "fields": {"convex": True, "vertices": corners}},
                                mesh("Ramp", "Warning")])
 
+    def backdrop(self):
+        """A ring of broad hills along the ground's edge: a horizon for the eye and a bank that
+        keeps a vehicle from driving off the world."""
+        x0, x1, z0, z1 = self.ground_bounds
+        hills = []
+        material = self.spec.get("hills", "Hill")
+        spacing = 50.0
+        edges = []
+        for k in range(int((x1 - x0) // spacing) + 1):
+            edges += [(x0 + k * spacing, z0), (x0 + k * spacing, z1)]
+        for k in range(1, int((z1 - z0) // spacing) + 1):
+            edges += [(x0, z0 + k * spacing), (x1, z0 + k * spacing)]
+        for i, (x, z) in enumerate(edges):
+            width = self.rng.uniform(75.0, 105.0)
+            height = self.rng.uniform(18.0, 34.0)
+            hills.append(obj(f"Hill_{i + 1}", position=(x, 0, z), scale=(width, height, width), tag="ground",
+                             components=[box_collider(size=(0.75, 0.5, 0.75), center=(0, 0.25, 0)),
+                                         mesh("Sphere", material)]))
+        return hills
+
+    def bush(self, index, x, z):
+        size = self.rng.uniform(0.9, 1.8)
+        return obj(f"Bush_{index}", position=(x, size * 0.35, z), scale=(size * 1.4, size, size * 1.2),
+                   components=[box_collider(size=(0.7, 0.8, 0.7)), mesh("Sphere", "Bush")])
+
+    def field(self, index, distance, side, size):
+        lateral = side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 6.0 + size[0] / 2)
+        (x, z), heading = self.road.offset(distance, lateral)
+        radius = math.hypot(*size) / 2
+        rx, rz = right(heading)
+        fx, fz = forward(heading)
+        # Every part of the field stays off the road, bends and all.
+        for u in (-0.5, -0.25, 0.0, 0.25, 0.5):
+            for v in (-0.5, -0.25, 0.0, 0.25, 0.5):
+                px = x + rx * u * size[0] + fx * v * size[1]
+                pz = z + rz * u * size[0] + fz * v * size[1]
+                if self.road.distance_to((px, pz)) < ROAD_WIDTH / 2 + VERGE_WIDTH + 2.0:
+                    return None
+        self.keep_out.append((x, z, radius))
+        crop = "Wheat" if index % 2 else "Ploughed"
+        return obj(f"Field_{index}", position=(x, 0.004, z), rotation=(0, heading, 0), scale=(size[0], 1, size[1]),
+                   components=[mesh("Plane", crop)])
+
+    def depot(self, mission, distance):
+        """The shed beside a delivery bay, open to the road, with a green band that reads from afar."""
+        (x, z), heading = self.road.offset(distance + 7.0, -(ROAD_WIDTH / 2 + VERGE_WIDTH + 6.5))
+        self.keep_out.append((x, z, 9.0))
+        walls = [("Back", (-4.5, 3.0, 0), (0.4, 6.0, 14.0)), ("End_1", (0, 3.0, -7.0), (9.0, 6.0, 0.4)),
+                 ("End_2", (0, 3.0, 7.0), (9.0, 6.0, 0.4))]
+        children = [obj(name, position=at, scale=size, components=[box_collider(), mesh("Box", "Shed")])
+                    for name, at, size in walls]
+        children.append(obj("Roof", position=(0, 6.3, 0), scale=(10.0, 0.6, 15.0), components=[mesh("Box", "Roof")]))
+        children.append(obj("Band", position=(4.6, 5.5, 0), scale=(0.2, 0.8, 14.0), components=[mesh("Box", "DeliveryFlag")]))
+        for k in range(3):
+            children.append(obj(f"Crate_{k + 1}", position=(-3.2, 0.6 + 1.2 * (k // 2), -4.5 + 1.3 * k), scale=(1.2, 1.2, 1.2),
+                                components=[box_collider(), mesh("Box", "Crate")]))
+        return obj(f"Depot_{mission}", position=(x, 0, z), rotation=(0, heading, 0), children=children)
+
+    def near(self, distance, side, place):
+        """The first placement that fits: at the distance asked for on the side asked for, else
+        a little further along, or across the road."""
+        for shift in (0.0, 12.0, -12.0, 24.0, -24.0, 36.0, -36.0):
+            for s in (side, -side):
+                if 0.0 < distance + shift < self.road.length:
+                    made = place(distance + shift, s)
+                    if made:
+                        return made
+        return None
+
+    def yard(self, connector_distance):
+        """The haulier's office beside the trailer that waits at the start, with pallets stacked
+        by its door."""
+        (x, z), heading = self.road.offset(connector_distance - 4.0, ROAD_WIDTH / 2 + VERGE_WIDTH + 6.0)
+        self.keep_out.append((x, z, 8.0))
+        children = [obj("Walls", position=(0, 1.75, 0), scale=(6.0, 3.5, 9.0), components=[mesh("Box", "WallPlaster")]),
+                    obj("Roof", position=(0, 3.7, 0), scale=(6.6, 0.4, 9.6), components=[mesh("Box", "Roof")]),
+                    obj("Window_1", position=(-3.02, 2.0, -2.2), scale=(0.05, 1.2, 2.2), components=[mesh("Box", "Window")]),
+                    obj("Window_2", position=(-3.02, 2.0, 2.2), scale=(0.05, 1.2, 2.2), components=[mesh("Box", "Window")]),
+                    obj("Door", position=(-3.02, 1.1, 0), scale=(0.05, 2.2, 1.1), components=[mesh("Box", "Roof")])]
+        for k in range(4):
+            children.append(obj(f"Pallet_{k + 1}", position=(-4.5, 0.45 + 0.9 * (k // 2), 3.2 + 1.0 * (k % 2)),
+                                scale=(0.9, 0.9, 0.9), components=[box_collider(), mesh("Box", "Crate")]))
+        return obj("Yard", position=(x, 0, z), rotation=(0, heading, 0),
+                   components=[box_collider(size=(6.0, 3.5, 9.0), center=(0, 1.75, 0))], children=children)
+
     def props(self):
         spec = self.spec
         out = []
+        starting = [m for m in spec.get("missions", []) if m.get("behindSpawn")]
+        if starting:
+            out.append(self.yard(starting[0]["connector"]))
+        for i, mission in enumerate(spec.get("missions", []), start=1):
+            out.append(self.depot(i, mission["delivery"]))
+        # What the level's description places comes first; the scattered trees, rocks and
+        # bushes fill the land left between.
+        placed = []
+        for i, (distance, side) in enumerate(spec.get("houses", []), start=1):
+            placed.append(self.near(distance, side, lambda d, sd, i=i: self.building(i, d, sd)))
+        for i, (distance, side) in enumerate(spec.get("ramps", []), start=1):
+            placed.append(self.near(distance, side, lambda d, sd, i=i: self.stunt_ramp(i, d, sd)))
+        for i, (distance, side, width, depth) in enumerate(spec.get("fields", []), start=1):
+            placed.append(self.near(distance, side, lambda d, sd, i=i, w=width, h=depth: self.field(i, d, sd, (w, h))))
+        for i, (distance, side, length) in enumerate(spec.get("fences", []), start=1):
+            placed.append(self.fence(i, distance, side, length))
+        for i, distance in enumerate(spec.get("signs", []), start=1):
+            placed.append(self.sign(i, distance, "Warning" if i % 2 == 0 else "SignFace"))
+        for i, distance in enumerate(spec.get("lamps", []), start=1):
+            placed.append(self.lamp(i, distance, 1.0 if i % 2 else -1.0))
+        out.extend(p for p in placed if p)
         for i, (x, z) in enumerate(self.scatter(spec.get("trees", 24), 2.5, 3.0, 30.0)):
             out.append(self.tree(i + 1, x, z))
         for i, (x, z) in enumerate(self.scatter(spec.get("rocks", 6), 1.6, 2.0, 25.0)):
             out.append(self.rock(i + 1, x, z))
-        for i, (distance, side) in enumerate(spec.get("houses", [])):
-            house = self.building(i + 1, distance, side)
-            if house:
-                out.append(house)
-        for i, (distance, side, length) in enumerate(spec.get("fences", [])):
-            out.append(self.fence(i + 1, distance, side, length))
-        for i, distance in enumerate(spec.get("signs", [])):
-            sign = self.sign(i + 1, distance, "Warning" if i % 2 else "SignFace")
-            if sign:
-                out.append(sign)
-        for i, (distance, side) in enumerate(spec.get("ramps", [])):
-            ramp = self.stunt_ramp(i + 1, distance, side)
-            if ramp:
-                out.append(ramp)
+        for i, (x, z) in enumerate(self.scatter(spec.get("bushes", 20), 1.2, 0.5, 12.0)):
+            out.append(self.bush(i + 1, x, z))
         return out
 
     # ---- markers ---------------------------------------------------------------------------
@@ -460,7 +617,7 @@ class LevelBuilder:
                     components=[mesh("Cylinder", "Pole")]),
                 obj("Cloth", position=(0.6, 0.3, 0), scale=(1.2, 0.8, 0.05), components=[mesh("Box", material)])]
 
-    def arch(self, name, distance, light, dark, tag=None, trigger_size=None, extra=None):
+    def arch(self, name, distance, light, dark, tag=None, trigger_size=None):
         """An arch across the road: two posts and a banner of checks, readable from afar."""
         (x, z), heading = self.road.pose(distance)
         half = ROAD_WIDTH / 2 + 1.5
@@ -479,8 +636,6 @@ class LevelBuilder:
             children.append(obj(f"Stripe_{k}", position=(-ROAD_WIDTH / 2 + (k + 0.5) * ROAD_WIDTH / cells, -2.48, 0),
                                 scale=(ROAD_WIDTH / cells, 0.02, 1.2), components=[mesh("Box", material)]))
         components = [box_collider(size=trigger_size, trigger=True)] if trigger_size else []
-        if extra:
-            components.extend(extra)
         return obj(name, position=(x, 2.5, z), rotation=(0, heading, 0), tag=tag, components=components, children=children)
 
     # ---- missions --------------------------------------------------------------------------
@@ -545,8 +700,8 @@ class LevelBuilder:
         last = start
         for x, z, _, s in self.road.points:
             if start + 8.0 < s < end - 8.0 and s - last >= 12.0:
-                self.count += 1
-                names.append(self.waypoint(f"P{self.count}", (x, z)))
+                self.bend_points += 1
+                names.append(self.waypoint(f"P{self.bend_points}", (x, z)))
                 last = s
         return names
 
@@ -559,80 +714,89 @@ class LevelBuilder:
         self.steps.append(step)
 
     def build(self):
-        spec = self.spec
-        missions = spec.get("missions", [])
+        """The level's template object; the route's steps are left in self.steps."""
+        missions = self.spec.get("missions", [])
         mission_objects = []
-        spawn_distance = spec.get("spawn", 6.0)
-        position = 0.0  # where the route has brought the vehicle, along the road
+        spawn_distance = self.spec.get("spawn", 6.0)
+        position = spawn_distance  # where the route has brought the vehicle, along the road
         for i, mission in enumerate(missions, start=1):
-            connector_distance = mission["connector"]
-            self.require(f"trailer {i}", connector_distance - 10.0, connector_distance + 34.0, ("S",))
-            self.require(f"delivery bay {i}", mission["delivery"], mission["delivery"] + 18.0, ("S",))
-            if mission.get("bonusPoint"):
-                self.require(f"bonus point {i}", mission["bonusPoint"] - 2.0, mission["bonusPoint"] + 2.0, ("S", "B"))
             if mission.get("behindSpawn"):
-                (cx, cz), heading = self.road.pose(connector_distance)
-                spawn_distance = connector_distance + COUPLING_GAP + PIN_BEHIND_ORIGIN
-                mission_objects.append(self.trailer(i, (cx, cz), heading, mission.get("bonusLoads", 0)))
-                position = spawn_distance
-            else:
-                # Waiting in a lay-by beside the road: the tractor drives past, pulls over ahead of
-                # it on its line and reverses onto it.
-                lateral = mission.get("layby", 6.0)
-                (cx, cz), heading = self.road.offset(connector_distance, lateral)
-                mission_objects.append(self.trailer(i, (cx, cz), heading, mission.get("bonusLoads", 0)))
-                mission_objects.append(self.layby(i, connector_distance, lateral))
-                (sx, sz), _ = self.road.offset(connector_distance + 8.0, lateral * 0.45)
-                (ax, az), _ = self.road.offset(connector_distance + 28.0, lateral)
-                swing = self.waypoint(f"Swing_{i}", (sx, sz))
-                ahead = self.waypoint(f"Ahead_{i}", (ax, az))
-                self.drive(f"drive past trailer {i} and pull over ahead of it", position, connector_distance, ahead,
-                           speed=8.0, radius=1.5, extra_via=[swing])
-                position = connector_distance + 28.0
-            # Reversing onto the kingpin: the pin is brought to the connector, lined up on the
-            # trailer's axis a few metres in front of it.
-            reverse = {"name": f"reverse the pin onto trailer {i}'s coupling",
-                       "driveTo": f"World/{self.name}/Missions/Trailer_{i}/CONNECTOR", "vehicle": VEHICLE}
-            if not mission.get("behindSpawn"):
-                fx, fz = forward(heading)
-                reverse["via"] = [self.waypoint(f"LineUp_{i}", (cx + fx * 6.0, cz + fz * 6.0))]
-            reverse.update({"reverse": True, "aim": PIN, "radius": 0.3, "timeout": 40})
-            self.steps.append(reverse)
-            self.steps.append({"name": f"check that trailer {i}'s mission has started",
-                               "expect": {"trace": {"kind": "mission_start", "missionID": i}}})
-            pad = mission["delivery"]
-            mission_objects.append(self.delivery(i, pad))
-            if mission.get("bonusPoint"):
-                mission_objects.append(self.bonus_point(i, mission["bonusPoint"]))
-            (dx, dz), _ = self.road.pose(pad + 16.0)
-            stop = self.waypoint(f"Deliver_{i}", (dx, dz))
-            self.drive(f"haul trailer {i} to its delivery bay", position, pad + 16.0, stop, speed=spec.get("haulSpeed", 8.0),
-                       radius=2.0)
-            self.steps.append({"name": f"check that trailer {i} is parked in its bay",
-                               "expect": {"trace": {"kind": "mission_delivered", "missionID": i}}})
-            position = pad + 16.0
-        finish_distance = spec.get("finish", self.road.length - 25.0)
+                spawn_distance = position = mission["connector"] + COUPLING_GAP + PIN_BEHIND_ORIGIN
+            position = self.mission(i, mission, position, mission_objects)
+        finish = self.finish(position)
+
+        (sx, sz), spawn_heading = self.road.pose(spawn_distance)
+        ground = self.ground() + self.road_pieces()
+        ground += self.backdrop()
+        props = self.props()
+        if not missions:
+            # A time trial without a trailer starts under a gate of its own.
+            props.append(self.arch("Start", spawn_distance + 8.0, "FinishLight", "Start"))
+        return {"name": self.name, "children": [
+            obj("Ground", children=ground),
+            obj("Missions", children=mission_objects),
+            obj("Props", children=props),
+            obj("Spawn", position=(sx, SPAWN_HEIGHT, sz), rotation=(0, spawn_heading, 0)),
+            obj("Checkpoints", active=False, children=[finish]),
+            obj("Route", children=[obj(n, position=(x, 0, z)) for n, x, z in self.route_points]),
+        ]}
+
+    def mission(self, i, mission, position, objects):
+        """Places mission i (its trailer, bay and bonus point) into objects and adds the route's
+        steps from position along the road: couple, haul, deliver. Returns where the route ends."""
+        connector_distance = mission["connector"]
+        pad = mission["delivery"]
+        self.require(f"trailer {i}", connector_distance - 10.0, connector_distance + 34.0, ("S",))
+        self.require(f"delivery bay {i}", pad, pad + 18.0, ("S",))
+        if mission.get("bonusPoint"):
+            self.require(f"bonus point {i}", mission["bonusPoint"] - 2.0, mission["bonusPoint"] + 2.0, ("S", "B"))
+            objects.append(self.bonus_point(i, mission["bonusPoint"]))
+        lateral = 0.0 if mission.get("behindSpawn") else mission.get("layby", 6.0)
+        (cx, cz), heading = self.road.offset(connector_distance, lateral)
+        objects.append(self.trailer(i, (cx, cz), heading, mission.get("bonusLoads", 0)))
+        # Reversing onto the kingpin: the pin is brought to the connector, lined up on the
+        # trailer's axis a few metres in front of it.
+        reverse = {"name": f"reverse the pin onto trailer {i}'s coupling",
+                   "driveTo": f"World/{self.name}/Missions/Trailer_{i}/CONNECTOR", "vehicle": VEHICLE}
+        if lateral:
+            # Waiting in a lay-by beside the road: the tractor drives past, pulls over ahead of
+            # it on its line and reverses onto it.
+            objects.append(self.layby(i, connector_distance, lateral))
+            (sx, sz), _ = self.road.offset(connector_distance + 8.0, lateral * 0.45)
+            (ax, az), _ = self.road.offset(connector_distance + 28.0, lateral)
+            swing = self.waypoint(f"Swing_{i}", (sx, sz))
+            ahead = self.waypoint(f"Ahead_{i}", (ax, az))
+            self.drive(f"drive past trailer {i} and pull over ahead of it", position, connector_distance, ahead,
+                       speed=8.0, radius=1.5, extra_via=[swing])
+            fx, fz = forward(heading)
+            reverse["via"] = [self.waypoint(f"LineUp_{i}", (cx + fx * 6.0, cz + fz * 6.0))]
+            position = connector_distance + 28.0
+        reverse.update({"reverse": True, "aim": PIN, "radius": 0.3, "timeout": 40})
+        self.steps.append(reverse)
+        self.steps.append({"name": f"check that trailer {i}'s mission has started",
+                           "expect": {"trace": {"kind": "mission_start", "missionID": i}}})
+        objects.append(self.delivery(i, pad))
+        (dx, dz), _ = self.road.pose(pad + 16.0)
+        stop = self.waypoint(f"Deliver_{i}", (dx, dz))
+        self.drive(f"haul trailer {i} to its delivery bay", position, pad + 16.0, stop,
+                   speed=self.spec.get("haulSpeed", 8.0), radius=2.0)
+        self.steps.append({"name": f"check that trailer {i} is parked in its bay",
+                           "expect": {"trace": {"kind": "mission_delivered", "missionID": i}}})
+        return pad + 16.0
+
+    def finish(self, position):
+        """The finish arch and the route's last steps, from position along the road to the win."""
+        finish_distance = self.spec.get("finish", self.road.length - 25.0)
         self.require("the finish", finish_distance - 2.0, finish_distance + 8.0, ("S", "B"))
         # The finish freezes the vehicle as its bumper enters, some 4 m short of the line; the
         # target lies just past the line, near enough to count from there.
         (ex, ez), _ = self.road.pose(finish_distance + 2.0)
         end = self.waypoint("End", (ex, ez))
-        self.drive("drive through the finish", position if missions else spawn_distance, finish_distance, end,
-                   speed=spec.get("speed", 11.0), radius=6.5)
+        self.drive("drive through the finish", position, finish_distance, end, speed=self.spec.get("speed", 11.0),
+                   radius=6.5)
         self.steps.append({"name": "wait for the win", "waitFor": {"trace": {"kind": "level_won"}}, "timeout": 6})
-
-        (sx, sz), spawn_heading = self.road.pose(spawn_distance)
-        finish = self.arch("Finish", finish_distance, "FinishLight", "FinishDark", tag="Finish",
-                           trigger_size=(ROAD_WIDTH + 4.0, 5.0, 2.0))
-        level = {"name": self.name, "children": [
-            obj("Ground", children=self.ground() + self.road_pieces()),
-            obj("Missions", children=mission_objects),
-            obj("Props", children=self.props()),
-            obj("Spawn", position=(sx, SPAWN_HEIGHT, sz), rotation=(0, spawn_heading, 0)),
-            obj("Checkpoints", active=False, children=[finish]),
-            obj("Route", children=[obj(n, position=(x, 0, z)) for n, x, z in self.route_points]),
-        ]}
-        return level
+        return self.arch("Finish", finish_distance, "FinishLight", "FinishDark", tag="Finish",
+                         trigger_size=(ROAD_WIDTH + 4.0, 5.0, 2.0))
 
     def layby(self, mission, distance, lateral):
         """An asphalt bay beside the road where a trailer waits."""
@@ -646,46 +810,52 @@ LEVELS = [
     {"name": "Career_01", "seed": 101, "ground": "Grass", "reward": 100,
      "road": [("S", 70), ("R", 45, 40), ("S", 40), ("HILL", 30, 20, 30, 2.0), ("L", 50, 40), ("S", 80)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 260.0}],
-     "signs": [40, 150], "fences": [(25, 1, 24), (95, -1, 30)], "houses": [(60, -1)], "trees": 28},
+     "signs": [40, 150], "fences": [(25, 1, 24), (95, -1, 30)], "houses": [(60, -1), (130, 1), (290, 1)], "trees": 28,
+     "fields": [(30, -1, 40, 60), (120, 1, 50, 70), (230, -1, 40, 50)]},
     {"name": "Career_02", "seed": 102, "ground": "Grass", "reward": 150, "leaves": ["Leaves", "LeavesAutumn"],
      "road": [("S", 50), ("L", 40, 30), ("S", 30), ("BRIDGE", 22, 30, 22, 2.2), ("S", 30), ("R", 40, 60), ("S", 90)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 255.0, "bonusLoads": 1}],
-     "signs": [60, 190], "fences": [(200, 1, 30)], "houses": [(240, -1), (270, 1)], "ramps": [(30, -1)], "trees": 26},
+     "signs": [60, 190], "fences": [(200, 1, 30)], "houses": [(240, -1), (270, 1)], "ramps": [(30, -1)], "trees": 26,
+     "fields": [(200, -1, 40, 60), (300, 1, 40, 50)]},
     {"name": "Career_03", "seed": 103, "ground": "Dirt", "verge": "Sand", "reward": 200, "leaves": ["LeavesDark"],
      "road": [("S", 60), ("L", 35, 50), ("S", 30), ("HILL", 35, 25, 35, 2.6), ("R", 35, 80), ("S", 60), ("L", 40, 30), ("S", 60)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 300.0, "bonusLoads": 2, "bonusPoint": 240.0}],
-     "signs": [50, 240], "rocks": 22, "trees": 10, "ramps": [(150, 1)]},
+     "signs": [50, 240], "rocks": 22, "trees": 10, "houses": [(40, 1), (180, -1)], "ramps": [(150, 1)], "hills": "HillDry", "bushes": 10},
     {"name": "Career_04", "seed": 104, "ground": "Grass", "reward": 250,
      "road": [("S", 60), ("R", 40, 45), ("S", 110), ("L", 45, 45), ("S", 80), ("BRIDGE", 20, 28, 20, 2.0), ("S", 90)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 100.0},
                   {"connector": 150.0, "delivery": 250.0, "bonusLoads": 1}],
      "houses": [(20, -1), (40, 1), (115, -1), (140, -1), (245, 1), (265, -1)], "signs": [100, 230],
-     "fences": [(190, -1, 40)], "trees": 22},
+     "fences": [(190, -1, 40)], "trees": 22, "lamps": list(range(20, 300, 24)), "fields": [(330, 1, 50, 60), (400, -1, 40, 70)]},
     {"name": "Career_05", "seed": 105, "ground": "DryGrass", "reward": 300, "leaves": ["LeavesAutumn", "Leaves"],
      "road": [("S", 90), ("HILL", 30, 20, 30, 2.2), ("L", 45, 60), ("S", 100), ("R", 45, 60), ("S", 40),
               ("BRIDGE", 22, 30, 22, 2.4), ("S", 80)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 225.0, "bonusPoint": 195.0},
                   {"connector": 275.0, "delivery": 500.0, "bonusLoads": 2}],
-     "houses": [(170, 1), (200, -1)], "signs": [45, 180, 300], "rocks": 10, "fences": [(60, 1, 30)], "trees": 24},
+     "houses": [(170, 1), (200, -1)], "signs": [45, 180, 300], "rocks": 10, "fences": [(60, 1, 30)], "trees": 24,
+     "hills": "HillDry", "fields": [(40, -1, 40, 60), (380, 1, 50, 60)]},
     {"name": "TimeTrial_01", "seed": 201, "ground": "Grass", "reward": 120, "speed": 13.0, "timeLimit": 40,
-     "road": [("S", 60), ("R", 40, 60), ("S", 50), ("L", 40, 90), ("S", 40), ("R", 45, 30), ("S", 60)],
-     "signs": [50, 180], "fences": [(100, 1, 30), (220, -1, 30)], "trees": 30, "ramps": [(130, -1)]},
-    {"name": "TimeTrial_02", "seed": 202, "ground": "DryGrass", "reward": 160, "timeLimit": 70,
+     "road": [("S", 60), ("R", 40, 60), ("HILL", 20, 10, 20, 1.5), ("L", 40, 90), ("S", 40), ("R", 45, 30), ("S", 60)],
+     "signs": [50, 180], "fences": [(100, 1, 30), (220, -1, 30)], "trees": 30, "houses": [(150, 1)], "ramps": [(130, -1)],
+     "fields": [(60, -1, 40, 50)]},
+    {"name": "TimeTrial_02", "seed": 202, "ground": "DryGrass", "reward": 160, "timeLimit": 64,
      "road": [("S", 60), ("L", 40, 45), ("S", 70), ("HILL", 30, 20, 30, 2.0), ("R", 45, 45), ("S", 60)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 285.0}],
-     "houses": [(70, 1)], "signs": [60], "trees": 24, "rocks": 8},
+     "houses": [(70, 1)], "signs": [60], "trees": 24, "rocks": 8, "hills": "HillDry",
+     "fields": [(120, -1, 50, 60), (250, 1, 40, 50)]},
     {"name": "TimeTrial_03", "seed": 203, "ground": "Grass", "reward": 200, "speed": 13.0, "timeLimit": 44,
      "road": [("S", 50), ("BRIDGE", 22, 30, 22, 2.2), ("S", 30), ("L", 40, 70), ("S", 50), ("HILL", 30, 20, 30, 2.0), ("S", 50)],
-     "signs": [40, 200], "trees": 28, "fences": [(160, 1, 30)]},
-    {"name": "TimeTrial_04", "seed": 204, "ground": "Dirt", "verge": "Sand", "reward": 240, "timeLimit": 70,
+     "signs": [40, 200], "trees": 28, "fences": [(160, 1, 30)], "houses": [(90, 1), (230, -1)], "fields": [(180, -1, 40, 60)]},
+    {"name": "TimeTrial_04", "seed": 204, "ground": "Dirt", "verge": "Sand", "reward": 240, "timeLimit": 64,
      "leaves": ["LeavesDark"],
      "road": [("S", 60), ("R", 40, 50), ("S", 40), ("BRIDGE", 20, 28, 20, 2.0), ("S", 40), ("L", 40, 50), ("S", 60)],
      "missions": [{"behindSpawn": True, "connector": 12.0, "delivery": 282.0, "bonusLoads": 1, "bonusPoint": 215.0}],
-     "rocks": 18, "trees": 12, "signs": [70]},
+     "rocks": 18, "trees": 12, "signs": [70], "houses": [(40, -1)], "hills": "HillDry", "bushes": 10},
     {"name": "TimeTrial_05", "seed": 205, "ground": "Grass", "reward": 300, "speed": 13.0, "timeLimit": 48,
      "road": [("S", 50), ("L", 40, 45), ("R", 40, 90), ("L", 40, 45), ("S", 40), ("HILL", 30, 25, 30, 2.4),
               ("R", 45, 60), ("S", 70)],
-     "signs": [40, 150, 280], "trees": 32, "houses": [(300, -1)], "fences": [(20, 1, 30)], "ramps": [(230, 1)]},
+     "signs": [40, 150, 280], "trees": 32, "houses": [(300, -1)], "fences": [(20, 1, 30)], "ramps": [(230, 1)],
+     "fields": [(100, 1, 40, 60)]},
 ]
 
 
@@ -715,14 +885,24 @@ def gameplay_objects(specs):
     ]
 
 
+def components_of(objects, kind):
+    """Every component of that type in a tree of scene objects."""
+    for entry in objects:
+        yield from (c for c in entry.get("components", []) if c["type"] == kind)
+        yield from components_of(entry.get("children", []), kind)
+
+
 def place_in_gameplay(specs):
-    """Puts the level objects into the gameplay scene, replacing earlier copies of them and
-    leaving every other object as it stands."""
+    """Puts the level objects into the gameplay scene, replacing earlier copies of them, and
+    the time trials' limits into its countdown; every other object stays as it stands."""
     scene = json.loads(GAMEPLAY.read_text())
     ours = gameplay_objects(specs)
     names = {o["name"] for o in ours}
     kept = [o for o in scene["objects"] if o["name"] not in names]
     scene["objects"] = kept + ours
+    limits = [spec["timeLimit"] for spec in specs if spec["name"].startswith("TimeTrial_")]
+    for timer in components_of(scene["objects"], "Timer"):
+        timer.setdefault("fields", {})["TimeToCompleteLevel"] = limits
     GAMEPLAY.write_text(json.dumps(scene, indent=2) + "\n")
 
 
