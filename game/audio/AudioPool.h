@@ -4,6 +4,8 @@
 #include "engine/scene/RecordCodec.h"
 #include "game/audio/AudioLibrary.h"
 
+#include <fmt/format.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -42,6 +44,14 @@ struct AudioPool {
 
     // Why a list of clip paths cannot be loaded from the content folder, or empty.
     static std::string clipsFault(std::string_view field, const std::vector<std::string>& paths);
+    // The same for a controller's music tracks and every pool's clips.
+    template <class Pool>
+    static std::string clipsFault(const std::vector<std::string>& musicSounds, const std::vector<Pool>& pools) {
+        if (std::string fault = clipsFault("musicSounds", musicSounds); !fault.empty()) return fault;
+        for (std::size_t i = 0; i < pools.size(); ++i)
+            if (std::string fault = clipsFault(fmt::format("pool[{}].clips", i), pools[i].clips); !fault.empty()) return fault;
+        return {};
+    }
 
     // The scene data of a pool record: what the author sets; the rest is built at start.
     template <class R>

@@ -18,13 +18,7 @@ void GameplaySoundController::describe(engine::TypeBuilder<GameplaySoundControll
         .field("sfx_Audio", &GameplaySoundController::sfx_Audio)
         .field("pool", &GameplaySoundController::pool)
         .operation("playFromPool", &GameplaySoundController::playFromPool)
-        .check([](const GameplaySoundController& c) -> std::string {
-            if (std::string fault = AudioPool::clipsFault("musicSounds", c.musicSounds); !fault.empty()) return fault;
-            for (std::size_t i = 0; i < c.pool.size(); ++i)
-                if (std::string fault = AudioPool::clipsFault(fmt::format("pool[{}].clips", i), c.pool[i].clips); !fault.empty())
-                    return fault;
-            return {};
-        });
+        .check([](const GameplaySoundController& c) { return AudioPool::clipsFault(c.musicSounds, c.pool); });
 }
 
 GameplaySoundController* GameplaySoundController::instance() {

@@ -19,13 +19,7 @@ void MenuSoundController::describe(engine::TypeBuilder<MenuSoundController>& b) 
         .field("musicSounds", &MenuSoundController::musicSounds)
         .field("pool", &MenuSoundController::pool)
         .operation("playFromPool", &MenuSoundController::playFromPool)
-        .check([](const MenuSoundController& c) -> std::string {
-            if (std::string fault = AudioPool::clipsFault("musicSounds", c.musicSounds); !fault.empty()) return fault;
-            for (std::size_t i = 0; i < c.pool.size(); ++i)
-                if (std::string fault = AudioPool::clipsFault(fmt::format("pool[{}].clips", i), c.pool[i].clips); !fault.empty())
-                    return fault;
-            return {};
-        });
+        .check([](const MenuSoundController& c) { return AudioPool::clipsFault(c.musicSounds, c.pool); });
 }
 
 MenuSoundController* MenuSoundController::instance() {
