@@ -13,6 +13,8 @@ namespace game {
 
 void AudioPool::createSources(engine::SceneObject& root) {
     length = static_cast<int32_t>(clips.size());
+    // Built again over fewer clips, the turn starts over rather than point past the end.
+    if (index >= length) index = 0;
     sources.assign(clips.size(), {});
     for (std::size_t j = 0; j < clips.size(); ++j) {
         engine::SceneObject& holder = root.scene().createObject(clips[j], &root);

@@ -106,6 +106,20 @@ TEST_F(PooledSoundsTest, APoolPlaysItsClipsInTurnEachOnItsOwnSource) {
                                                  "Sound/AudioPool/click", "Sound/AudioPool/coin"}));
 }
 
+TEST_F(PooledSoundsTest, APoolBuiltAgainOverFewerClipsStartsItsTurnOver) {
+    world.sceneFromJson(menuScene(kThreeClips));
+    for (float at : {0.5f, 1.0f}) {
+        stepTo(at);
+        click("Button");
+    }
+    MenuSoundController& sounds = *MenuSoundController::instance();
+    sounds.pool[0].clips = {"click"};
+    sounds.CreatePool();
+    stepTo(2.0f);
+    click("Button");
+    EXPECT_EQ(played("index"), (std::vector<std::string>{"0", "1", "0"}));
+}
+
 TEST_F(PooledSoundsTest, WhileTimeStandsStillEveryClickAfterTheFirstIsDropped) {
     world.sceneFromJson(menuScene(kThreeClips));
     stepTo(0.5f);
