@@ -1,6 +1,9 @@
 #include "game/GameComponents.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/audio/ButtonSound.h"
+#include "game/audio/GameplaySoundController.h"
+#include "game/audio/MenuSoundController.h"
 #include "game/cameras/BonnetCam.h"
 #include "game/cameras/CamSelectButton.h"
 #include "game/cameras/CamSelecter.h"
@@ -65,6 +68,10 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<LazerProbeScaner>("LazerProbeScaner");
     types.add<StartDedect>("StartDedect");
     types.add<FinishDedect>("FinishDedect");
+    // The pooled interface sounds and the menu music.
+    types.add<MenuSoundController>("MenuSoundController");
+    types.add<GameplaySoundController>("GameplaySoundController");
+    types.add<ButtonSound>("ButtonSound");
     // The gameplay session.
     types.add<LevelManager>("LevelManager");
     types.add<GameController>("GameController");

@@ -38,10 +38,19 @@ def silence(seconds):
     return [0.0] * int(seconds * RATE)
 
 
-def click():
+def click_at(frequency):
     buffer = silence(0.05)
-    tone(buffer, 0.0, 0.05, 1800.0, 0.6, attack=0.001, overtones=(1.0, 0.3))
+    tone(buffer, 0.0, 0.05, frequency, 0.6, attack=0.001, overtones=(1.0, 0.3))
     return buffer
+
+
+def click():
+    return click_at(1800.0)
+
+
+def click_low():
+    """The click a fourth lower: a pool alternates the two, so quick clicks do not drone."""
+    return click_at(1350.0)
 
 
 def coin():
@@ -78,11 +87,9 @@ def win_chime():
     return buffer
 
 
-def menu_music():
-    """Four chords of two beats each at 120 bpm (4 s); every note dies away inside the loop, so it
-    loops cleanly."""
-    beat = 0.5
-    chords = [["C4", "E4", "G4", "E4"], ["A3", "C4", "E4", "C4"], ["F3", "A3", "C4", "A3"], ["G3", "B3", "D4", "B3"]]
+def arpeggio_loop(chords, beat):
+    """Chords of two beats each, a bass note held under four arpeggiated notes; every note dies
+    away inside the loop, so it loops cleanly."""
     buffer = silence(len(chords) * 2 * beat)
     for bar, chord in enumerate(chords):
         tone(buffer, bar * 2 * beat, 2 * beat, note(chord[0]) / 2, 0.25, attack=0.02, overtones=(1.0, 0.5))
@@ -90,6 +97,16 @@ def menu_music():
             start = bar * 2 * beat + step * beat / 2
             tone(buffer, start, beat / 2, note(chord[step % 4]), 0.18, overtones=(1.0, 0.3, 0.1))
     return buffer
+
+
+def menu_music():
+    """Four chords at 120 bpm (4 s)."""
+    return arpeggio_loop([["C4", "E4", "G4", "E4"], ["A3", "C4", "E4", "C4"], ["F3", "A3", "C4", "A3"], ["G3", "B3", "D4", "B3"]], 0.5)
+
+
+def menu_music_2():
+    """A second menu track, four other chords at 100 bpm (4.8 s)."""
+    return arpeggio_loop([["A3", "C4", "E4", "C4"], ["F3", "A3", "C4", "A3"], ["C4", "E4", "G4", "E4"], ["E3", "G#3", "B3", "G#3"]], 0.6)
 
 
 def write(name, buffer):
@@ -105,7 +122,8 @@ def write(name, buffer):
 
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
-    for name, make in [("click", click), ("coin", coin), ("win_jingle", win_jingle), ("win_fanfare", win_fanfare), ("win_chime", win_chime), ("menu_music", menu_music)]:
+    for name, make in [("click", click), ("click_low", click_low), ("coin", coin), ("win_jingle", win_jingle), ("win_fanfare", win_fanfare),
+                       ("win_chime", win_chime), ("menu_music", menu_music), ("menu_music_2", menu_music_2)]:
         write(name, make())
 
 

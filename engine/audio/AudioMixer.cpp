@@ -50,6 +50,13 @@ bool AudioMixer::playing(VoiceId voice) const {
     return std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
 }
 
+void AudioMixer::setVolume(VoiceId voice, float volume) {
+    if (!std::isfinite(volume)) return;
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_)
+        if (v.id == voice) v.settings.volume = volume;
+}
+
 void AudioMixer::setPaused(bool paused) {
     std::lock_guard lock(mutex_);
     paused_ = paused;

@@ -36,6 +36,9 @@ public:
     VoiceId play(std::shared_ptr<AudioStream> stream);
     void stop(VoiceId voice);
     bool playing(VoiceId voice) const;
+    // Changes a playing clip voice's volume from its next sample on; a volume that is not
+    // finite is refused (the voice keeps its own), and a voice that has ended is left alone.
+    void setVolume(VoiceId voice, float volume);
 
     // While paused the mix is silence and every voice holds its place.
     void setPaused(bool paused);

@@ -13,6 +13,8 @@ namespace {
 
 AudioSystem* audio() { return Engine::running() ? Engine::current().get<AudioSystem>() : nullptr; }
 
+float heldVolume(float volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
+
 std::string checkSettings(const AudioSource& s) {
     if (!(s.volume >= 0.0f && s.volume <= 1.0f)) return "volume must lie in 0..1";
     if (!(s.pitch > 0.0f && std::isfinite(s.pitch))) return "pitch must be above 0";
@@ -38,7 +40,7 @@ void AudioSource::Play() {
     AudioSystem* system = audio();
     if (!system || clip.empty()) return;
     // Values set from code are held to what the device can do rather than refused.
-    AudioMixer::ClipSettings settings{std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f,
+    AudioMixer::ClipSettings settings{heldVolume(volume),
                                       pitch > 0.0f && std::isfinite(pitch) ? pitch : 1.0f, loop};
     voice_ = system->play({clip, settings, sceneObject().path()});
 }
@@ -52,6 +54,12 @@ void AudioSource::Stop() {
 bool AudioSource::isPlaying() const {
     const AudioSystem* system = audio();
     return system && voice_ != 0 && system->playing(voice_);
+}
+
+void AudioSource::setVolume(float value) {
+    volume = heldVolume(value);
+    AudioSystem* system = audio();
+    if (system && voice_ != 0) system->mixer().setVolume(voice_, volume);
 }
 
 void AudioSource::onEnable() {

@@ -11,7 +11,7 @@ template <class T>
 class TypeBuilder;
 
 // Plays one clip on the engine's AudioSystem. Volume, pitch and loop are taken when it
-// starts playing. Play on a source that is playing starts the clip again from the start;
+// starts playing (setVolume also reaches a clip that is playing). Play on a source that is playing starts the clip again from the start;
 // switching the source off stops it. Without an AudioSystem it stays silent.
 class AudioSource : public Component {
 public:
@@ -26,6 +26,9 @@ public:
     void Play();
     void Stop();
     bool isPlaying() const;
+    // Sets volume (held to 0..1; not a number gives 0), and a clip that is playing follows at
+    // once, as a music track must when the player moves its slider.
+    void setVolume(float value);
 
     void onEnable() override;
     void onDisable() override;

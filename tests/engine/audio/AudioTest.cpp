@@ -109,6 +109,38 @@ TEST_F(AudioSourceTest, SettingsTheMixerRefusesPlayNothingAndTraceNothing) {
     EXPECT_EQ(world.trace("audio_play").size(), plays);
 }
 
+TEST_F(AudioSourceTest, AVolumeSetOnAPlayingSourceKeepsItPlayingWithoutARestart) {
+    music->Play();
+    world.step();
+    const auto plays = world.trace("audio_play").size();
+    const auto stops = world.trace("audio_stop").size();
+    music->setVolume(0.25f);
+    EXPECT_FLOAT_EQ(music->volume, 0.25f);
+    world.step();
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(world.trace("audio_play").size(), plays);
+    EXPECT_EQ(world.trace("audio_stop").size(), stops);
+
+    // The same stretch of the track, from its start, at full volume and after the change.
+    const auto fromTheStart = [&](float volume) {
+        music->setVolume(1.0f);
+        music->Play();
+        music->setVolume(volume);
+        std::vector<float> out(2000);
+        audio->mixer().mix(out, 22050);
+        return out;
+    };
+    const std::vector<float> full = fromTheStart(1.0f);
+    const std::vector<float> quarter = fromTheStart(0.25f);
+    ASSERT_GT(*std::max_element(full.begin(), full.end()), 0.05f);
+    for (std::size_t i = 0; i < full.size(); i += 100) EXPECT_NEAR(quarter[i], 0.25f * full[i], 1e-5f) << i;
+
+    music->setVolume(3.0f);
+    EXPECT_FLOAT_EQ(music->volume, 1.0f) << "held to 0..1, as the scene's range is";
+    music->setVolume(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(music->volume, 0.0f);
+}
+
 TEST(AudioClips, AClipThatCannotBePlayedIsLoggedOnceAndStaysSilent) {
     engine::TestWorld world;
     const auto content = world.dataDir() / "content";
@@ -164,6 +196,25 @@ TEST(AudioMixerTest, PitchResamplesTheClipAndVolumeScalesIt) {
     EXPECT_FLOAT_EQ(out[1], 0.5f * 0.44f);
     EXPECT_FALSE(mixer.playing(voice)) << "a one-shot voice ends after its last sample";
     EXPECT_FLOAT_EQ(out.back(), 0.0f);
+}
+
+TEST(AudioMixerTest, AVolumeChangeReachesAPlayingVoiceFromItsNextSample) {
+    AudioMixer mixer;
+    const auto voice = mixer.play(std::make_shared<const engine::AudioClip>(1000, std::vector<float>(50, 0.8f)), {1.0f, 1.0f, true});
+    std::vector<float> out(20);
+    mixer.mix(out, 1000);
+    EXPECT_FLOAT_EQ(out.back(), 0.8f);
+    mixer.setVolume(voice, 0.25f);
+    mixer.mix(out, 1000);
+    EXPECT_FLOAT_EQ(out.front(), 0.2f);
+    EXPECT_FLOAT_EQ(out.back(), 0.2f);
+    mixer.setVolume(voice, std::numeric_limits<float>::infinity());
+    mixer.mix(out, 1000);
+    EXPECT_FLOAT_EQ(out.back(), 0.2f) << "a volume that is not finite is refused";
+    mixer.setVolume(voice + 1, 0.5f); // no such voice: nothing changes
+    mixer.mix(out, 1000);
+    EXPECT_FLOAT_EQ(out.back(), 0.2f);
+    EXPECT_TRUE(mixer.playing(voice));
 }
 
 TEST(AudioMixerTest, APitchBetweenWholeStepsInterpolatesNeighbouringSamples) {
