@@ -1,0 +1,108 @@
+#include "game/frontend/GarageControls.h"
+
+#include "engine/loop/ComponentFaults.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeBuilder.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "game/frontend/InventoryController.h"
+#include "game/vehicle/CarColorPalet.h"
+#include "game/vehicle/MechanicTuning.h"
+
+#include <cstddef>
+
+namespace game {
+
+void GarageControls::describe(engine::TypeBuilder<GarageControls>& b) {
+    b.field("inventory", &GarageControls::inventory)
+        .field("wheelRadius", &GarageControls::wheelRadius)
+        .field("springLength", &GarageControls::springLength)
+        .field("springStrength", &GarageControls::springStrength)
+        .field("wheelOfset", &GarageControls::wheelOfset)
+        .field("paintSwatches", &GarageControls::paintSwatches)
+        .operation("SetWheelRadius", &GarageControls::SetWheelRadius)
+        .operation("SetSpringLength", &GarageControls::SetSpringLength)
+        .operation("SetSpringStrength", &GarageControls::SetSpringStrength)
+        .operation("SetWheelOffset", &GarageControls::SetWheelOffset)
+        .operation("SaveTuning", &GarageControls::SaveTuning)
+        .operation("ResetTuning", &GarageControls::ResetTuning)
+        .operation("Paint", &GarageControls::Paint);
+}
+
+engine::SceneObject* GarageControls::shownVehicle() {
+    InventoryController* garage = engine::ComponentFaults::reach(*this, inventory, "inventory");
+    return garage ? garage->shownItem() : nullptr;
+}
+
+MechanicTuning* GarageControls::tuning() {
+    engine::SceneObject* vehicle = shownVehicle();
+    MechanicTuning* found = vehicle ? vehicle->getComponent<MechanicTuning>() : nullptr;
+    if (!found) engine::ComponentFaults::warnOnce(*this, "MechanicTuning", "the vehicle on show has no tuning");
+    return found;
+}
+
+CarColorPalet* GarageControls::paint() {
+    engine::SceneObject* vehicle = shownVehicle();
+    CarColorPalet* found = vehicle ? vehicle->getComponent<CarColorPalet>() : nullptr;
+    if (!found) engine::ComponentFaults::warnOnce(*this, "CarColorPalet", "the vehicle on show has no paint");
+    return found;
+}
+
+void GarageControls::update() {
+    engine::SceneObject* shown = shownVehicle();
+    if (shown == lastShown_.get()) return;
+    lastShown_ = shown;
+    if (!shown) return;
+    showTuning();
+    showPalette();
+}
+
+void GarageControls::showTuning() {
+    const MechanicTuning* values = tuning();
+    if (!values) return;
+    const std::pair<const engine::Ref<engine::ui::Slider>*, float> sliders[] = {{&wheelRadius, values->wheelRadius},
+                                                                               {&springLength, values->springLength},
+                                                                               {&springStrength, values->springStrength},
+                                                                               {&wheelOfset, values->wheelOfset}};
+    // Without notifying, so showing a vehicle never writes into it.
+    for (const auto& [slider, value] : sliders)
+        if (engine::ui::Slider* control = slider->get()) control->SetValueWithoutNotify(value);
+}
+
+void GarageControls::showPalette() {
+    const CarColorPalet* palette = paint();
+    if (!palette) return;
+    for (std::size_t k = 0; k < paintSwatches.size(); ++k) {
+        engine::ui::Image* swatch = engine::ComponentFaults::reach(*this, paintSwatches[k], {"paintSwatches", k});
+        if (!swatch) continue;
+        const bool inPalette = k < palette->ColorPalet.size();
+        swatch->sceneObject().setActive(inPalette);
+        if (inPalette) swatch->color = palette->ColorPalet[k].toColor();
+    }
+}
+
+void GarageControls::setTuned(float MechanicTuning::*value, float to) {
+    if (MechanicTuning* values = tuning()) values->*value = to;
+}
+
+void GarageControls::SetWheelRadius(float value) { setTuned(&MechanicTuning::wheelRadius, value); }
+void GarageControls::SetSpringLength(float value) { setTuned(&MechanicTuning::springLength, value); }
+void GarageControls::SetSpringStrength(float value) { setTuned(&MechanicTuning::springStrength, value); }
+void GarageControls::SetWheelOffset(float value) { setTuned(&MechanicTuning::wheelOfset, value); }
+
+void GarageControls::SaveTuning() {
+    if (MechanicTuning* values = tuning()) values->SaveSetting();
+}
+
+void GarageControls::ResetTuning() {
+    MechanicTuning* values = tuning();
+    if (!values) return;
+    values->SetDefaults();
+    showTuning();
+}
+
+void GarageControls::Paint(int32_t index) {
+    if (CarColorPalet* palette = paint()) palette->GUICarColorButton__ChangeCarColor(index);
+}
+
+} // namespace game
