@@ -5,6 +5,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/frontend/InventoryController.h"
 #include "game/vehicle/CarColorPalet.h"
 #include "game/vehicle/MechanicTuning.h"
@@ -20,6 +21,8 @@ void GarageControls::describe(engine::TypeBuilder<GarageControls>& b) {
         .field("springStrength", &GarageControls::springStrength)
         .field("wheelOfset", &GarageControls::wheelOfset)
         .field("paintSwatches", &GarageControls::paintSwatches)
+        .field("vehicleNames", &GarageControls::vehicleNames)
+        .field("nameText", &GarageControls::nameText)
         .operation("SetWheelRadius", &GarageControls::SetWheelRadius)
         .operation("SetSpringLength", &GarageControls::SetSpringLength)
         .operation("SetSpringStrength", &GarageControls::SetSpringStrength)
@@ -55,6 +58,16 @@ void GarageControls::update() {
     if (!shown) return;
     showTuning();
     showPalette();
+    showName();
+}
+
+void GarageControls::showName() {
+    engine::ui::Text* text = nameText.get();
+    if (!text) return;
+    const int32_t shown = inventory->tempSelectedItem;
+    text->text = shown >= 0 && static_cast<std::size_t>(shown) < vehicleNames.size()
+                     ? vehicleNames[static_cast<std::size_t>(shown)]
+                     : std::string();
 }
 
 void GarageControls::showTuning() {

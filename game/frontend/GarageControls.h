@@ -4,6 +4,7 @@
 #include "engine/scene/Component.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -12,6 +13,7 @@ class SceneObject;
 namespace engine::ui {
 class Image;
 class Slider;
+class Text;
 } // namespace engine::ui
 
 namespace game {
@@ -23,7 +25,8 @@ class MechanicTuning;
 // The garage's paint and tuning controls, working on whichever vehicle the garage shows: the
 // four sliders move that vehicle's normalised tuning values, save and reset store them, the
 // paint buttons repaint it. When another vehicle comes on show the sliders take its values and
-// the swatches its palette (a swatch past the palette is hidden).
+// the swatches its palette (a swatch past the palette is hidden) and the name text its entry of
+// vehicleNames (in the garage's vehicle order; empty past the list).
 class GarageControls : public engine::Component {
 public:
     engine::Ref<InventoryController> inventory;
@@ -32,6 +35,8 @@ public:
     engine::Ref<engine::ui::Slider> springStrength;
     engine::Ref<engine::ui::Slider> wheelOfset;
     std::vector<engine::Ref<engine::ui::Image>> paintSwatches;
+    std::vector<std::string> vehicleNames;
+    engine::Ref<engine::ui::Text> nameText;
 
     static void describe(engine::TypeBuilder<GarageControls>& b);
 
@@ -53,6 +58,7 @@ private:
     void setTuned(float MechanicTuning::*value, float to);
     void showTuning();
     void showPalette();
+    void showName();
 
     engine::Ref<engine::SceneObject> lastShown_;
 };
