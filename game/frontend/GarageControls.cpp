@@ -62,6 +62,7 @@ void GarageControls::update() {
 }
 
 void GarageControls::showName() {
+    // The name is optional: a garage without a name text shows none.
     engine::ui::Text* text = nameText.get();
     if (!text) return;
     const int32_t shown = inventory->tempSelectedItem;
@@ -73,13 +74,19 @@ void GarageControls::showName() {
 void GarageControls::showTuning() {
     const MechanicTuning* values = tuning();
     if (!values) return;
-    const std::pair<const engine::Ref<engine::ui::Slider>*, float> sliders[] = {{&wheelRadius, values->wheelRadius},
-                                                                               {&springLength, values->springLength},
-                                                                               {&springStrength, values->springStrength},
-                                                                               {&wheelOfset, values->wheelOfset}};
+    struct Shown {
+        const engine::Ref<engine::ui::Slider>& slider;
+        const char* field;
+        float value;
+    };
+    const Shown sliders[] = {{wheelRadius, "wheelRadius", values->wheelRadius},
+                             {springLength, "springLength", values->springLength},
+                             {springStrength, "springStrength", values->springStrength},
+                             {wheelOfset, "wheelOfset", values->wheelOfset}};
     // Without notifying, so showing a vehicle never writes into it.
-    for (const auto& [slider, value] : sliders)
-        if (engine::ui::Slider* control = slider->get()) control->SetValueWithoutNotify(value);
+    for (const Shown& shown : sliders)
+        if (engine::ui::Slider* control = engine::ComponentFaults::reach(*this, shown.slider, shown.field))
+            control->SetValueWithoutNotify(shown.value);
 }
 
 void GarageControls::showPalette() {

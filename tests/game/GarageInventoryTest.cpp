@@ -5,7 +5,9 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/GarageControls.h"
 #include "game/frontend/InventoryController.h"
+#include "game/vehicle/MechanicTuning.h"
 
 #include <fmt/format.h>
 
@@ -219,6 +221,37 @@ TEST_F(GarageInventoryTest, AGarageWithoutVehiclesShowsNothingAndSaysSoOnce) {
     g.AfteradUnlockItem();
     g.mainMenuPlayBtn();
     EXPECT_EQ(world.logLinesContaining("the garage has no vehicles to show"), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GarageInventoryTest, ControlsForAVehicleWithoutTuningOrPaintChangeNothingAndSaySoOnce) {
+    engine::Scene& scene = world.sceneFromJson(R"({"objects": [
+        {"name": "Progress", "components": [{"type": "DataController"}]},
+        {"name": "Bare", "components": [{"type": "MechanicTuning", "fields": {"MDefault": {"KEY": "Bare"}}}]},
+        {"name": "Plain"},
+        {"name": "Radius", "components": [{"type": "Slider"}]},
+        {"name": "Garage", "components": [{"type": "InventoryController", "fields": {"Items": ["@Plain", "@Bare"]}},
+            {"type": "GarageControls", "fields": {"inventory": "@Garage#InventoryController", "wheelRadius": "@Radius#Slider"}}]}]})");
+    world.step(2);
+    GarageControls& controls = *scene.find("Garage")->getComponent<GarageControls>();
+    for (int k = 0; k < 2; ++k) {
+        controls.SetWheelRadius(0.9f);
+        controls.SaveTuning();
+        controls.ResetTuning();
+        controls.Paint(1);
+    }
+    EXPECT_EQ(world.logLinesContaining("the vehicle on show has no tuning"), 1u);
+    EXPECT_EQ(world.logLinesContaining("the vehicle on show has no paint"), 1u);
+
+    scene.find("Garage")->getComponent<InventoryController>()->SelectInventoryItem(1);
+    world.step();
+    controls.SetWheelRadius(0.9f);
+    EXPECT_FLOAT_EQ(scene.find("Bare")->getComponent<MechanicTuning>()->wheelRadius, 0.9f) << "the next vehicle has tuning";
+    EXPECT_FALSE(world.store().hasKey("BarewheelRadius"));
+    EXPECT_EQ(world.logLinesContaining("springLength is not set"), 1u) << "a missing slider is skipped, said once";
 }
 
 } // namespace
