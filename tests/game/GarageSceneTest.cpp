@@ -144,6 +144,9 @@ TEST_F(GarageSceneTest, TheFreeOfferAsksForAnAdAndTheRewardGrantsTheVehicleOnSho
     EXPECT_EQ(world.store().getInt("InventoryItemUnlocked4"), 1);
     EXPECT_EQ(storedVehicle(), 4);
     EXPECT_EQ(coins(), 0);
+    ASSERT_EQ(world.trace("vehicle_unlocked").size(), 1u);
+    EXPECT_EQ(world.trace("vehicle_unlocked")[0]["by"], "ad");
+    EXPECT_EQ(world.trace("vehicle_unlocked")[0]["price"], 0);
 }
 
 TEST_F(GarageSceneTest, TheSlidersTuneTheVehicleOnShowAndSaveAndResetStoreItsValues) {
