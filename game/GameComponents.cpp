@@ -7,13 +7,18 @@
 #include "game/cameras/BonnetCam.h"
 #include "game/cameras/CamSelectButton.h"
 #include "game/cameras/CamSelecter.h"
+#include "game/cameras/MainMenuCamController.h"
+#include "game/cameras/PinchZoom.h"
 #include "game/cameras/gyroCamera.h"
 #include "game/cameras/myFollowCam.h"
 #include "game/frontend/CoinsDisplay.h"
+#include "game/frontend/GarageControls.h"
+#include "game/frontend/InventoryController.h"
 #include "game/frontend/LoadingController.h"
 #include "game/frontend/PanelSwitch.h"
 #include "game/frontend/SplashLoadingController.h"
 #include "game/frontend/StartBindings.h"
+#include "game/frontend/StoreManager.h"
 #include "game/gameplay/BonusLoad.h"
 #include "game/gameplay/BurstMotion.h"
 #include "game/gameplay/CameraShake.h"
@@ -46,6 +51,7 @@
 #include "game/vehicle/CarSoundSystem.h"
 #include "game/vehicle/CenterDifferential.h"
 #include "game/vehicle/Differential.h"
+#include "game/vehicle/LandSpace_CarLoader.h"
 #include "game/vehicle/MechanicTuning.h"
 #include "game/vehicle/SuspensionSystem.h"
 #include "game/vehicle/radiusChanger.h"
@@ -110,6 +116,13 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<Differential>("Differential");
     types.add<CenterDifferential>("CenterDifferential");
     types.add<SuspensionSystem>("SuspensionSystem");
+    // The garage, its vehicle display and showcase camera, and the coin store.
+    types.add<InventoryController>("InventoryController");
+    types.add<GarageControls>("GarageControls");
+    types.add<StoreManager>("StoreManager");
+    types.add<LandSpace_CarLoader>("LandSpace_CarLoader");
+    types.add<MainMenuCamController>("MainMenuCamController");
+    types.add<PinchZoom>("PinchZoom");
 }
 
 } // namespace game

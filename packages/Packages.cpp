@@ -5,6 +5,7 @@
 #include "packages/camkit/FollowCamera.h"
 #include "packages/enginesound/EngineSound.h"
 #include "packages/reflection/PlanarReflection.h"
+#include "packages/touchinput/HideOnScreenControls.h"
 #include "packages/touchinput/InputSteps.h"
 #include "packages/touchinput/OnScreenControlsOverlay.h"
 #include "packages/touchinput/PlatformInput.h"
@@ -22,6 +23,7 @@ void registerPackageTypes(engine::TypeRegistry& types) {
     types.add<wheels::AirDrag>("AirDrag");
     types.add<reflection::PlanarReflection>("PlanarReflection");
     types.add<camkit::FollowCamera>("FollowCamera");
+    types.add<touchinput::HideOnScreenControls>("HideOnScreenControls");
 }
 
 void addPackageSystems(engine::Engine& engine) {

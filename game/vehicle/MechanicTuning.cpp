@@ -1,6 +1,8 @@
 #include "game/vehicle/MechanicTuning.h"
 
+#include "engine/core/Trace.h"
 #include "engine/loop/Engine.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/RecordCodec.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/store/KeyValueStore.h"
@@ -67,6 +69,7 @@ void MechanicTuning::SaveSetting() {
     store().setFloat(key + "springLength", springLength);
     store().setFloat(key + "springStrength", springStrength);
     store().setFloat(key + "wheelOfset", wheelOfset);
+    traceSave(false);
 }
 
 void MechanicTuning::SetDefaults() {
@@ -79,6 +82,17 @@ void MechanicTuning::SetDefaults() {
     springLength = MDefault.springLength;
     springStrength = MDefault.springStrength;
     wheelOfset = MDefault.wheelOfset;
+    traceSave(true);
+}
+
+void MechanicTuning::traceSave(bool reset) const {
+    engine::Engine::current().trace().record("tuning_saved", {{"object", sceneObject().path()},
+                                                              {"key", MDefault.KEY},
+                                                              {"reset", reset},
+                                                              {"wheelRadius", wheelRadius},
+                                                              {"springLength", springLength},
+                                                              {"springStrength", springStrength},
+                                                              {"wheelOfset", wheelOfset}});
 }
 
 } // namespace game

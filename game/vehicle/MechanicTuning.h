@@ -49,6 +49,8 @@ private:
     float springLengthValue() const { return minSpringLength + maxSpringLength * springLength; }
     float springForceValue() const { return minSpringStrength + maxSpringStrength * springStrength; }
     float offsetValue() const { return maxOffset * wheelOfset; }
+    // Tells the trace what the store now holds for this model.
+    void traceSave(bool reset) const;
 };
 
 } // namespace game

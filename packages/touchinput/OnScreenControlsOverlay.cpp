@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenPainter.h"
+#include "packages/touchinput/HideOnScreenControls.h"
 #include "packages/touchinput/TouchInputSystem.h"
 
 #include <array>
@@ -88,7 +89,7 @@ void OnScreenControlsOverlay::keyChanged(engine::KeyCode key, bool down) {
 }
 
 void OnScreenControlsOverlay::drawOverlay(engine::ScreenPainter& painter, glm::ivec2) {
-    if (!shown_ || engine::Camera::allCameras().empty()) return;
+    if (!shown_ || engine::Camera::allCameras().empty() || HideOnScreenControls::anyLive()) return;
     const OnScreenControls& controls = input_.controls();
     for (const OnScreenButton& button : controls.buttons()) {
         bool pressed = false;

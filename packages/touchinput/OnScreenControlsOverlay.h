@@ -12,7 +12,8 @@ class TouchInputSystem;
 // the touch input system's layout with its glyph (arrows for left and right, an upward pedal
 // for accelerate, a downward arrow for reverse, a wide pedal for the brake), brighter while
 // a finger holds it. Only in a window (with the renderer), only while a camera draws the world
-// (menus and splash screens have none), and F2 hides or shows them.
+// (splash screens have none) and no HideOnScreenControls is live (a menu's showroom), and F2
+// hides or shows them.
 class OnScreenControlsOverlay : public engine::System, public engine::InputListener, public engine::ScreenOverlay {
 public:
     explicit OnScreenControlsOverlay(TouchInputSystem& input) : input_(input) {}

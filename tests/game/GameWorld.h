@@ -13,13 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace game::testing {
 
 // A test world with the game's components and content, and the game's process-wide state
 // (statics that outlive scenes) put back as a fresh start of the app would have it.
 class GameWorldTest : public ::testing::Test {
 protected:
-    GameWorldTest() { resetStatics(); }
+    GameWorldTest() : GameWorldTest(options()) {}
+    explicit GameWorldTest(engine::TestWorld::Options o) : world{std::move(o)} { resetStatics(); }
     ~GameWorldTest() override { resetStatics(); }
 
     static void resetStatics() {
@@ -44,7 +47,7 @@ protected:
         return o;
     }
 
-    engine::TestWorld world{options()};
+    engine::TestWorld world;
 };
 
 } // namespace game::testing

@@ -267,14 +267,20 @@ TEST_F(ShippedButtonSoundsTest, EveryButtonOfTheMenuAndTheGameplaySceneHasItsSce
                                                                                           const std::string& path) {
             const std::string here = path + "/" + object["name"].get<std::string>();
             bool button = false;
+            bool soundBeforeButton = false;
             nlohmann::json sound;
             for (const auto& component : object.value("components", nlohmann::json::array())) {
                 button = button || component["type"] == "Button" || component["type"] == "Toggle";
-                if (component["type"] == "ButtonSound") sound = component;
+                if (component["type"] == "ButtonSound") {
+                    sound = component;
+                    soundBeforeButton = !button;
+                }
             }
             if (button) {
                 ++buttons;
                 ASSERT_FALSE(sound.is_null()) << scene << here << " has no ButtonSound";
+                // A button that hides its own panel switches off the handlers after it.
+                EXPECT_TRUE(soundBeforeButton) << scene << here << ": its ButtonSound must come before its Button";
                 EXPECT_EQ(sound.value("fields", nlohmann::json::object()).value("Gameplay", false), gameplay) << scene << here;
             }
             for (const auto& child : object.value("children", nlohmann::json::array())) walk(child, here);

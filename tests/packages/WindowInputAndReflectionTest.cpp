@@ -175,5 +175,18 @@ TEST_F(WindowedPackagesTest, OnScreenButtonsStayAwayWhereNoCameraDrawsTheWorld) 
         EXPECT_EQ(pixelOf(capture, button, {0.5f, 0.5f}), glm::u8vec4(0, 0, 0, 255));
 }
 
+TEST_F(WindowedPackagesTest, OnScreenButtonsStayAwayFromAWorldShownButNotDriven) {
+    engine::Scene& scene = world.sceneFromJson(R"({"objects": [
+        {"name": "Eye", "components": [{"type": "Camera", "fields": {"backgroundColor": [0, 0, 0, 1]}}]},
+        {"name": "Showroom", "components": [{"type": "HideOnScreenControls"}]}]})");
+    auto& renderer = *world.engine().get<engine::RenderSystem>();
+    const auto& buttons = world.engine().get<touchinput::TouchInputSystem>()->controls().buttons();
+    engine::ScreenCapture capture = renderer.captureFrame();
+    for (const auto& button : buttons) EXPECT_EQ(pixelOf(capture, button, {0.5f, 0.5f}), glm::u8vec4(0, 0, 0, 255));
+    scene.find("Showroom")->setActive(false);
+    capture = renderer.captureFrame();
+    for (const auto& button : buttons) EXPECT_TRUE(whitish(pixelOf(capture, button, {0.5f, 0.5f}))) << "back once it is gone";
+}
+
 } // namespace
 } // namespace packages
