@@ -3,7 +3,7 @@
 // The engine's step is measured against a reference built on bare Bullet from the same data,
 // read from the loaded templates: every body's box colliders (one compound per body, triggers
 // carried along), mass, centre of mass, drag, sleep threshold and continuous collision; every
-// wheel (Bullet's own raycast vehicles); the hinge with its ERP and solver passes; the engine's
+// wheel (Bullet's own raycast vehicles); the coupling as the engine builds it in Bullet; the engine's
 // substeps and solver settings. The worlds are stepped alternately in one run.
 //
 // Figures to hold: the awake rig's step costs at most 1.1x the bare world's, ten rigs cost ten
@@ -34,10 +34,8 @@ constexpr float kLaneSpacing = 20.0f;
 constexpr float kTileSize = 100.0f;
 constexpr float kGroundFriction = 0.6f; // a BoxCollider's own
 constexpr float kTrailerBehind = 6.3f; // its kingpin over the tractor's fifth wheel
-// The engine's hinge settings (engine/physics/HingeJoint.cpp) and continuous collision
-// (engine/physics/BodyBuilder.cpp).
-constexpr float kHingeErp = 0.7f;
-constexpr int kHingeSolverPasses = 30;
+// The engine's continuous collision (engine/physics/BodyBuilder.cpp); the joint and its
+// settings come from engine::HingeJoint::makeBulletJoint.
 constexpr float kCcdMotionShare = 0.5f;
 constexpr float kCcdSphereShare = 0.2f;
 // Metres: the worlds' bodies rest this close, or the reference is not the same rig.
@@ -101,7 +99,8 @@ struct BodyData {
 
 struct HingeData {
     int body, connected;
-    btVector3 worldAnchor, worldAxis;
+    btVector3 worldAnchor, worldAxis, worldRoll;
+    float pitchLimit, rollLimit;
 };
 
 // The bodies under root (down to the next Rigidbody each) and the hinges among them.
@@ -116,7 +115,8 @@ public:
                 if (bodies[b].source == to) {
                     const engine::Transform& t = object->transform();
                     hinges.push_back({index, static_cast<int>(b), bt(t.position() + t.rotation() * (hinge->anchor() * t.lossyScale())),
-                                      bt(t.rotation() * glm::normalize(hinge->axis()))});
+                                      bt(t.rotation() * glm::normalize(hinge->axis())), bt(t.rotation() * hinge->rollAxis()),
+                                      hinge->pitchLimit(), hinge->rollLimit()});
                 }
         }
     }
@@ -414,11 +414,11 @@ private:
         btRigidBody& b = *bodies_[static_cast<std::size_t>(h.connected)];
         const btTransform& ta = a.getWorldTransform();
         const btTransform& tb = b.getWorldTransform();
-        auto hinge = std::make_unique<btHingeConstraint>(a, b, ta.invXform(h.worldAnchor), tb.invXform(h.worldAnchor),
-                                                         ta.getBasis().transpose() * h.worldAxis,
-                                                         tb.getBasis().transpose() * h.worldAxis);
-        hinge->setParam(BT_CONSTRAINT_ERP, kHingeErp);
-        hinge->setOverrideNumSolverIterations(kHingeSolverPasses);
+        const btVector3 pivotA = ta.invXform(h.worldAnchor), pivotB = tb.invXform(h.worldAnchor);
+        const btVector3 axisA = ta.getBasis().transpose() * h.worldAxis, axisB = tb.getBasis().transpose() * h.worldAxis;
+        const btVector3 rollA = ta.getBasis().transpose() * h.worldRoll, rollB = tb.getBasis().transpose() * h.worldRoll;
+        auto hinge = engine::HingeJoint::makeBulletJoint(a, {pivotA, axisA, rollA}, b, {pivotB, axisB, rollB}, h.pitchLimit,
+                                                         h.rollLimit);
         world_.addConstraint(hinge.get(), true);
         hinges_.push_back(std::move(hinge));
     }

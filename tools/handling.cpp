@@ -4,7 +4,6 @@
 //
 //   hitch_handling [--substep 0.005] [--only Van_01]
 #include "engine/core/Time.h"
-#include "packages/touchinput/Autopilot.h"
 #include "packages/wheels/WheelController.h"
 #include "packages/wheels/TrailerBrake.h"
 #include "tests/game/RigScene.h"
@@ -190,39 +189,6 @@ float kerb(const Model& m) {
     return longest;
 }
 
-// Round a 40 m circle to the right, the speed rising by 0.15 m/s each second: the highest
-// lateral acceleration (g) it holds on the circle, and the one at which a wheel first carries
-// nothing, its spring fully out (0 when none does).
-void skidpad(const Model& m, float& limit, float& liftAt) {
-    constexpr float kRadius = 40.0f;
-    RigWorld rig(placementOf(m), substep);
-    rig.world.stepSeconds(2.0f);
-    const glm::vec3 centre(kRadius, 0.0f, 0.0f);
-    auto wheels = wheelsOf(rig);
-    if (rig.trailerBody)
-        for (wheels::WheelController* w : wheels::wheelsOf(*rig.trailerBody)) wheels.push_back(w);
-    limit = liftAt = 0.0f;
-    float held = 0.0f; // seconds on the circle at the present figure
-    const float start = engine::Time::time();
-    while (engine::Time::time() - start < 150.0f) {
-        const glm::vec3 p = rig.tractor->transform().position();
-        const float around = std::atan2(p.z - centre.z, p.x - centre.x);
-        const glm::vec3 aim = centre + kRadius * glm::vec3(std::cos(around - 0.3f), 0.0f, std::sin(around - 0.3f));
-        const packages::touchinput::Autopilot::Vehicle v{p, rig.tractor->transform().rotation(), rig.tractorBody->velocity()};
-        const float steer = std::clamp(packages::touchinput::Autopilot::bearing(v, aim) / 20.0f, -1.0f, 1.0f);
-        const float wanted = 3.0f + 0.15f * (engine::Time::time() - start);
-        rig.hold(std::clamp((wanted - rig.forwardSpeed()) * 0.5f, 0.0f, 1.0f), false, steer);
-        rig.world.step();
-        const float off = std::fabs(glm::length(glm::vec3(p.x, 0.0f, p.z) - centre) - kRadius);
-        if (off > 4.0f || rig.tractor->transform().up().y < 0.5f) break; // it slid off the circle or over
-        const float lateral = glm::length(rig.tractorBody->velocity()) * std::fabs(rig.tractorBody->angularVelocity().y) / 9.81f;
-        held = off < 2.0f ? held + 0.02f : 0.0f;
-        if (held > 1.0f) limit = std::max(limit, lateral);
-        const bool lifted = std::any_of(wheels.begin(), wheels.end(), [](const wheels::WheelController* w) { return w->isFullyExtended(); });
-        if (lifted && liftAt == 0.0f) liftAt = lateral;
-    }
-}
-
 std::vector<Figure> figuresOf(const Model& m) {
     std::vector<Figure> f;
     f.push_back({"rest creep, flat, no input, 10 s", restCreep(m) * 100.0f, "cm", 0.0f, 2.0f});
@@ -242,8 +208,9 @@ std::vector<Figure> figuresOf(const Model& m) {
     f.push_back({"ride frequency", frequency, "Hz", m.truck ? 1.5f : 1.0f, m.truck ? 2.0f : 1.5f});
     f.push_back({"share of travel the wheels can droop at rest", droop * 100.0f, "%", 20.0f, 60.0f});
     f.push_back({"12 cm kerb at 5 km/h, longest wheel off the ground", kerb(m), "s", 0.0f, 0.2f});
-    float limit = 0.0f, liftAt = 0.0f;
-    skidpad(m, limit, liftAt);
+    RigWorld pad(placementOf(m), substep);
+    pad.world.stepSeconds(2.0f);
+    const auto [limit, liftAt] = game::testing::skidpad(pad);
     if (m.laden) {
         f.push_back({"skidpad, 40 m: an inner wheel lifts at", liftAt, "g", 0.3f, 0.45f});
         f.push_back({"skidpad, 40 m: limit", limit, "g", 0.3f, 1.0f});

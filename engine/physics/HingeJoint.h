@@ -10,7 +10,10 @@
 #include <string>
 
 class btDiscreteDynamicsWorld;
-class btHingeConstraint;
+class btRigidBody;
+class btTypedConstraint;
+class btVector3;
+struct btJointFeedback;
 
 namespace engine {
 
@@ -23,6 +26,10 @@ class Rigidbody;
 // collide with each other. The hinge corrects its drift harder than contacts do and gets
 // more solver passes, so a trailer neither sags nor stretches. Removing or disabling the
 // component releases the bodies at once.
+// By default the bodies turn only about axis. A pitch or roll limit above zero lets them also
+// tilt against each other up to that many degrees, as a trailer's kingpin does on a fifth
+// wheel: roll is about the object's forward (z) made square to axis (its x when axis is
+// along z), pitch about the direction square to both.
 class HingeJoint : public Component {
 public:
     HingeJoint();
@@ -37,6 +44,29 @@ public:
     glm::vec3 axis() const { return axis_; }
     // Not zero.
     void axis(glm::vec3 local);
+    float pitchLimit() const { return pitchLimit_; }
+    // Degrees, from 0 (no pitch) to kLargestTilt.
+    void pitchLimit(float degrees);
+    float rollLimit() const { return rollLimit_; }
+    // Degrees, from 0 (no roll) to kLargestTilt.
+    void rollLimit(float degrees);
+
+    // The roll axis in this object's space.
+    glm::vec3 rollAxis() const;
+
+    // Past this (degrees) the joint's angles lose their meaning.
+    static constexpr float kLargestTilt = 80.0f;
+
+    // The Bullet joint the component builds, with its solver settings, between a and b (b may
+    // be Bullet's fixed body): pivot, axis and roll axis in each body's centre-of-mass frame.
+    // Also for code that builds a Bullet world of its own to compare against.
+    struct BulletFrame {
+        const btVector3& pivot;
+        const btVector3& axis;
+        const btVector3& roll;
+    };
+    static std::unique_ptr<btTypedConstraint> makeBulletJoint(btRigidBody& a, const BulletFrame& inA, btRigidBody& b,
+                                                              const BulletFrame& inB, float pitchLimit, float rollLimit);
 
     void onEnable() override;
     void onDisable() override;
@@ -50,7 +80,14 @@ private:
         ~WorldState();
         bool registered = false;
         bool dirty = true;
-        std::unique_ptr<btHingeConstraint> constraint;
+        std::unique_ptr<btTypedConstraint> constraint;
+        // What Bullet's solver gave at the pin, and the pin force of the last substep on each
+        // body (world space, newtons) with the pin in each body's centre-of-mass frame.
+        std::unique_ptr<btJointFeedback> feedback;
+        glm::vec3 pinForceOwn{0.0f};
+        glm::vec3 pinForceConnected{0.0f};
+        glm::vec3 pinOwn{0.0f};
+        glm::vec3 pinConnected{0.0f};
         // The bodies the Bullet hinge was built for, and their build versions then.
         const Rigidbody* ownBody = nullptr;
         uint32_t ownVersion = 0;
@@ -62,6 +99,7 @@ private:
         const Rigidbody* capturedFor = nullptr;
         glm::vec3 fixedAnchor{0.0f};
         glm::vec3 fixedAxis{1.0f, 0.0f, 0.0f};
+        glm::vec3 fixedRollAxis{0.0f, 0.0f, 1.0f};
     };
 
     std::string fault() const;
@@ -71,11 +109,18 @@ private:
     // Builds the Bullet hinge; does nothing while this object's body is not in the world.
     void build(btDiscreteDynamicsWorld& world);
     void removeFromBullet(btDiscreteDynamicsWorld& world);
+    // Before a substep's actions: gives both bodies the pin force of the last substep, so that
+    // what pushes them first (raycast wheels) already feels the load the joint carries;
+    // Bullet's solve then adds only what changed.
+    void carryPinForce(float seconds);
     void capture(const Rigidbody* connected);
+    void refuseTilt(const char* what) const;
 
     Ref<Rigidbody> connectedBody_;
     glm::vec3 anchor_{0.0f};
     glm::vec3 axis_{1.0f, 0.0f, 0.0f};
+    float pitchLimit_ = 0.0f;
+    float rollLimit_ = 0.0f;
     WorldState state_;
 };
 

@@ -504,6 +504,7 @@ void PhysicsWorld::prepareSubstep(float seconds) {
             trigger->state_.object->setWorldTransform(
                 s.body->getWorldTransform() * toBt(trigger->state_.offsetPosition, trigger->state_.offsetRotation));
     }
+    for (HingeJoint* joint : joints_) joint->carryPinForce(seconds);
     runActions("beginSubstep", [seconds](PhysicsAction& a) { a.beginSubstep(seconds); });
     for (int pass = 0; pass < PhysicsAction::kSolverPasses; ++pass)
         runActions("solveSubstep", [seconds](PhysicsAction& a) { a.solveSubstep(seconds); });

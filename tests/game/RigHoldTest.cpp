@@ -1,5 +1,5 @@
-// The content's rig standing still: parked on the flat with no input, braked on a 12 % slope
-// facing up, down and across at 100, 200 and 400 Hz substeps; it falls asleep, cargo and all,
+// The content's rig standing still: parked on the flat with no input or at full lock, braked on
+// a 12 % slope facing up, down and across at 100, 200 and 400 Hz substeps; it falls asleep, cargo and all,
 // and wakes on input; the trailer brakes with the tractor and on its parking brake alone.
 #include "tests/game/RigScene.h"
 
@@ -21,6 +21,7 @@ struct HoldCase {
     bool brake;
     float substep;
     float allowed; // metres in 10 s
+    float steer = 0.0f; // held at full lock when 1 or -1
 };
 
 class RigHoldTest : public ::testing::TestWithParam<HoldCase> {};
@@ -32,6 +33,7 @@ TEST_P(RigHoldTest, StaysWhereItStopped) {
     rig.world.stepSeconds(2.0f); // down onto the springs
     const glm::vec3 tractorStart = rig.tractor->transform().position();
     const glm::vec3 trailerStart = rig.trailer->transform().position();
+    rig.hold(0.0f, c.brake, c.steer);
     rig.world.stepSeconds(10.0f);
     EXPECT_LT(glm::length(rig.tractor->transform().position() - tractorStart), c.allowed);
     EXPECT_LT(glm::length(rig.trailer->transform().position() - trailerStart), c.allowed);
@@ -41,6 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rig, RigHoldTest,
     ::testing::Values(HoldCase{"FlatNoInput", {0.0f, 0.0f}, false, 0.005f, 0.02f},
                       HoldCase{"FlatBraked", {0.0f, 0.0f}, true, 0.005f, 0.02f},
+                      HoldCase{"FlatNoInputAt100Hz", {0.0f, 0.0f}, false, 0.01f, 0.02f},
+                      HoldCase{"FlatNoInputAt400Hz", {0.0f, 0.0f}, false, 0.0025f, 0.02f},
+                      HoldCase{"FullLockAt100Hz", {0.0f, 0.0f}, false, 0.01f, 0.02f, 1.0f},
+                      HoldCase{"FullLockOtherWayAt200Hz", {0.0f, 0.0f}, false, 0.005f, 0.02f, -1.0f},
                       HoldCase{"UpAt100Hz", {0.12f, 0.0f}, true, 0.01f, 0.05f},
                       HoldCase{"UpAt200Hz", {0.12f, 0.0f}, true, 0.005f, 0.05f},
                       HoldCase{"UpAt400Hz", {0.12f, 0.0f}, true, 0.0025f, 0.05f},

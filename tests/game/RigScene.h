@@ -1,18 +1,24 @@
 #pragma once
 
+#include "engine/core/Time.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/testing/TestWorld.h"
 #include "game/GameComponents.h"
+#include "packages/touchinput/Autopilot.h"
 #include "packages/touchinput/TouchInputSystem.h"
+#include "packages/wheels/TrailerBrake.h"
+#include "packages/wheels/WheelController.h"
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace game::testing {
 
@@ -20,7 +26,9 @@ namespace game::testing {
 // long ahead, rising ahead at grade (0.12 is 12 %); the model turned by heading degrees about
 // the plane's up (0: facing up the slope, 180: down, 90: across). With trailer, Trailer_01 and
 // its cargo stand behind it, hinged to the fifth wheel, or, not coupled, beside it with the
-// hinge switched off. kerb, when above 0, is the height of a kerb across the way 10 m ahead.
+// hinge switched off. kerb, when above 0, is the height of a kerb across the way 10 m ahead;
+// a block, when its size is above 0, is a box of that size standing on the ground with the
+// middle of its base at blockAt.
 struct RigPlacement {
     float grade = 0.0f;
     float heading = 0.0f;
@@ -28,6 +36,8 @@ struct RigPlacement {
     bool trailer = true;
     const char* model = "Tractor_01";
     float kerb = 0.0f;
+    glm::vec3 blockSize{0.0f};
+    glm::vec3 blockAt{0.0f};
 };
 
 inline glm::quat groundTilt(float grade) { return glm::angleAxis(-std::atan(grade), glm::vec3(1.0f, 0.0f, 0.0f)); }
@@ -43,6 +53,11 @@ inline std::string rigScene(const RigPlacement& p) {
         objects += fmt::format(R"(, {{"name": "Kerb", "transform": {{"position": [0, {}, 10.5]}},
                 "components": [{{"type": "BoxCollider", "fields": {{"size": [20, {}, 1]}}}}]}})",
                                p.kerb / 2.0f, p.kerb);
+    if (p.blockSize.y > 0.0f)
+        objects += fmt::format(R"(, {{"name": "Block", "transform": {{"position": [{}, {}, {}]}},
+                "components": [{{"type": "BoxCollider", "fields": {{"size": [{}, {}, {}]}}}}]}})",
+                               p.blockAt.x, p.blockAt.y + p.blockSize.y / 2.0f, p.blockAt.z, p.blockSize.x, p.blockSize.y,
+                               p.blockSize.z);
     const float tilt = -glm::degrees(std::atan(p.grade));
     const std::string trailer = p.trailer ? R"(, {"name": "Trailer_01", "template": "CARS/Trailer_01"})" : "";
     return fmt::format(R"({{"objects": [
@@ -100,5 +115,42 @@ public:
     engine::Rigidbody* tractorBody = nullptr;
     engine::Rigidbody* trailerBody = nullptr;
 };
+
+struct SkidpadFigures {
+    float limit = 0.0f;  // the highest lateral acceleration (g) held on the circle
+    float liftAt = 0.0f; // where a wheel first carries nothing, its spring fully out (0: none does)
+};
+
+// Round a 40 m circle to the right, the speed wanted rising by 0.15 m/s each second from
+// startSpeed, until it slides off the circle, tips or 150 s have gone.
+inline SkidpadFigures skidpad(RigWorld& rig, float startSpeed = 3.0f) {
+    constexpr float kRadius = 40.0f;
+    const glm::vec3 centre(kRadius, 0.0f, 0.0f);
+    std::vector<wheels::WheelController*> wheels = wheels::wheelsOf(*rig.tractorBody);
+    if (rig.trailerBody)
+        for (wheels::WheelController* w : wheels::wheelsOf(*rig.trailerBody)) wheels.push_back(w);
+    SkidpadFigures figures;
+    float held = 0.0f; // seconds on the circle at the present figure
+    const float start = engine::Time::time();
+    while (engine::Time::time() - start < 150.0f) {
+        const glm::vec3 p = rig.tractor->transform().position();
+        const float around = std::atan2(p.z - centre.z, p.x - centre.x);
+        const glm::vec3 aim = centre + kRadius * glm::vec3(std::cos(around - 0.3f), 0.0f, std::sin(around - 0.3f));
+        const packages::touchinput::Autopilot::Vehicle v{p, rig.tractor->transform().rotation(), rig.tractorBody->velocity()};
+        const float steer = std::clamp(packages::touchinput::Autopilot::bearing(v, aim) / 20.0f, -1.0f, 1.0f);
+        const float wanted = startSpeed + 0.15f * (engine::Time::time() - start);
+        rig.hold(std::clamp((wanted - rig.forwardSpeed()) * 0.5f, 0.0f, 1.0f), false, steer);
+        rig.world.step();
+        const float off = std::fabs(glm::length(glm::vec3(p.x, 0.0f, p.z) - centre) - kRadius);
+        if (off > 4.0f || rig.tractor->transform().up().y < 0.5f) break; // it slid off the circle or over
+        const float lateral =
+            glm::length(rig.tractorBody->velocity()) * std::fabs(rig.tractorBody->angularVelocity().y) / 9.81f;
+        held = off < 2.0f ? held + 0.02f : 0.0f;
+        if (held > 1.0f) figures.limit = std::max(figures.limit, lateral);
+        const bool lifted = std::any_of(wheels.begin(), wheels.end(), [](const wheels::WheelController* w) { return w->isFullyExtended(); });
+        if (lifted && figures.liftAt == 0.0f) figures.liftAt = lateral;
+    }
+    return figures;
+}
 
 } // namespace game::testing

@@ -2,9 +2,15 @@
 #include "PhysicsFixture.h"
 
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/PhysicsAction.h"
 
 #include <btBulletDynamicsCommon.h>
 
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -125,5 +131,141 @@ TEST_F(HingeJointTest, HingedBodiesDoNotCollideWithEachOther) {
     stepSeconds(1.0f);
     EXPECT_LT(glm::length(trailer.transform().position() - start), 1e-3f);
 }
+
+// A trailer-like bar along z hangs by its front end on a pin held still, turning about the
+// vertical; a torque about one of its axes pushes it as far as the joint lets it go.
+struct TiltCase {
+    const char* what;
+    float pitchLimit, rollLimit;
+    glm::vec3 localTorque; // N*m along the bar's own axes
+    float pitch, roll;      // degrees it comes to rest at (nose up, right side up)
+    bool toWorld = false;   // held to the fixed world instead of the pin's body
+};
+
+class HingeJointTiltTest : public HingeJointTest, public ::testing::WithParamInterface<TiltCase> {
+protected:
+    static float pitchOf(const SceneObject& o) { return glm::degrees(std::asin(o.transform().forward().y)); }
+    static float rollOf(const SceneObject& o) { return glm::degrees(std::asin(o.transform().right().y)); }
+};
+
+TEST_P(HingeJointTiltTest, TiltsUpToItsLimitsAndTurnsFreely) {
+    const TiltCase& c = GetParam();
+    SceneObject& trailer = box("Trailer", {0.0f, 5.0f, 0.0f}, {0.4f, 0.1f, 1.0f}, 10.0f);
+    body(trailer).useGravity(false);
+    HingeJoint& joint = trailer.addComponent<HingeJoint>();
+    joint.anchor({0.0f, 0.0f, 0.5f});
+    joint.axis({0.0f, 1.0f, 0.0f});
+    joint.pitchLimit(c.pitchLimit);
+    joint.rollLimit(c.rollLimit);
+    if (!c.toWorld) {
+        SceneObject& tractor = box("Tractor", {0.0f, 5.0f, 1.0f});
+        body(tractor).isKinematic(true);
+        joint.connectedBody(&body(tractor));
+    }
+    float worstGap = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        body(trailer).AddTorque(trailer.transform().rotation() * c.localTorque);
+        world.step();
+        const glm::vec3 pin = trailer.transform().transformPoint({0.0f, 0.0f, 0.5f});
+        worstGap = std::max(worstGap, glm::length(pin - glm::vec3(0.0f, 5.0f, 0.5f)));
+    }
+    EXPECT_NEAR(pitchOf(trailer), c.pitch, 0.5f);
+    EXPECT_NEAR(rollOf(trailer), c.roll, 0.5f);
+    EXPECT_LT(worstGap, 1e-3f) << "the pin stays on its plate";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, HingeJointTiltTest,
+    ::testing::Values(TiltCase{"HingeAloneHoldsPitch", 0.0f, 0.0f, {-20.0f, 0.0f, 0.0f}, 0.0f, 0.0f},
+                      TiltCase{"HingeAloneHoldsRoll", 0.0f, 0.0f, {0.0f, 0.0f, 20.0f}, 0.0f, 0.0f},
+                      TiltCase{"PitchesUpToItsLimit", 12.0f, 3.0f, {-20.0f, 0.0f, 0.0f}, 12.0f, 0.0f},
+                      TiltCase{"PitchesTheOtherWay", 12.0f, 3.0f, {20.0f, 0.0f, 0.0f}, -12.0f, 0.0f},
+                      TiltCase{"RollsUpToItsLimit", 12.0f, 3.0f, {0.0f, 0.0f, 20.0f}, 0.0f, 3.0f},
+                      TiltCase{"RollsTheOtherWay", 12.0f, 3.0f, {0.0f, 0.0f, -20.0f}, 0.0f, -3.0f},
+                      TiltCase{"RollsWithoutPitching", 0.0f, 3.0f, {-20.0f, 0.0f, 20.0f}, 0.0f, 3.0f},
+                      TiltCase{"PitchesAndRollsTogether", 12.0f, 3.0f, {-20.0f, 0.0f, -20.0f}, 12.0f, -3.0f},
+                      TiltCase{"HeldToTheWorldPitchesAndRolls", 12.0f, 3.0f, {-20.0f, 0.0f, -20.0f}, 12.0f, -3.0f, true}),
+    [](const ::testing::TestParamInfo<TiltCase>& p) { return std::string(p.param.what); });
+
+TEST_F(HingeJointTest, ATiltingJointStillTurnsAllTheWayRoundAboutItsAxis) {
+    SceneObject& tractor = box("Tractor", {0.0f, 5.0f, 1.0f});
+    body(tractor).isKinematic(true);
+    SceneObject& trailer = box("Trailer", {0.0f, 5.0f, 0.0f}, {0.4f, 0.1f, 1.0f}, 10.0f);
+    body(trailer).useGravity(false);
+    HingeJoint& joint = trailer.addComponent<HingeJoint>();
+    joint.anchor({0.0f, 0.0f, 0.5f});
+    joint.axis({0.0f, 1.0f, 0.0f});
+    joint.pitchLimit(12.0f);
+    joint.rollLimit(3.0f);
+    joint.connectedBody(&body(tractor));
+    float turned = 0.0f;
+    glm::vec3 lastForward = trailer.transform().forward();
+    for (int i = 0; i < 100; ++i) {
+        body(trailer).AddTorque({0.0f, 20.0f, 0.0f});
+        world.step();
+        const glm::vec3 forward = trailer.transform().forward();
+        turned += std::acos(std::clamp(glm::dot(forward, lastForward), -1.0f, 1.0f));
+        lastForward = forward;
+        EXPECT_NEAR(forward.y, 0.0f, 1e-2f) << "it stays level as it turns";
+    }
+    EXPECT_GT(turned, glm::two_pi<float>()) << "past the half turn where tilt angles could fold over";
+}
+
+TEST_F(HingeJointTest, RefusesTiltLimitsOutsideTheirRange) {
+    SceneObject& trailer = bar("Trailer", {1.0f, 5.0f, 0.0f});
+    for (float bad : {-1.0f, 81.0f, std::nanf("")}) {
+        hinge(trailer).pitchLimit(bad);
+        hinge(trailer).rollLimit(bad);
+    }
+    EXPECT_EQ(hinge(trailer).pitchLimit(), 0.0f);
+    EXPECT_EQ(hinge(trailer).rollLimit(), 0.0f);
+}
+
+// Reads at the start of each substep, as a raycast wheel does before Bullet solves the joints,
+// how fast the body will be moving down once this substep's forces are in.
+class SinkWatcher : public PhysicsAction {
+public:
+    explicit SinkWatcher(Rigidbody& watched) : body(watched) {}
+    void beginSubstep(float seconds) override {
+        const btRigidBody* b = body.bulletBody();
+        if (!b) return;
+        worst = std::max(worst, std::fabs(b->getLinearVelocity().y() + b->getTotalForce().y() * b->getInvMass() * seconds));
+    }
+    Rigidbody& body;
+    float worst = 0.0f;
+};
+
+struct CarryCase {
+    const char* what;
+    float substep;
+    float pitchLimit, rollLimit;
+};
+
+class HingeJointCarryTest : public HingeJointTest, public ::testing::WithParamInterface<CarryCase> {};
+
+TEST_P(HingeJointCarryTest, WhatActsInASubstepAlreadyFeelsTheJointHoldingTheBodyUp) {
+    const CarryCase& c = GetParam();
+    physics.substepSeconds(c.substep);
+    SceneObject& hanging = box("Hanging", {0.0f, 5.0f, 0.0f}, glm::vec3(1.0f), 500.0f);
+    HingeJoint& joint = hanging.addComponent<HingeJoint>();
+    joint.axis({0.0f, 1.0f, 0.0f});
+    joint.pitchLimit(c.pitchLimit);
+    joint.rollLimit(c.rollLimit);
+    SinkWatcher watcher(body(hanging));
+    physics.addAction(watcher);
+    world.step(); // the joint's first substep has no load of the last one to give
+    watcher.worst = 0.0f;
+    stepSeconds(1.0f);
+    physics.removeAction(watcher);
+    // Left to Bullet's solve alone it would read gravity's whole gain of the substep.
+    EXPECT_LT(watcher.worst, 0.05f * 9.81f * c.substep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Joints, HingeJointCarryTest,
+                         ::testing::Values(CarryCase{"HingeAt100Hz", 0.01f, 0.0f, 0.0f},
+                                           CarryCase{"HingeAt400Hz", 0.0025f, 0.0f, 0.0f},
+                                           CarryCase{"TiltingAt100Hz", 0.01f, 12.0f, 3.0f},
+                                           CarryCase{"TiltingAt200Hz", 0.005f, 12.0f, 3.0f}),
+                         [](const ::testing::TestParamInfo<CarryCase>& p) { return std::string(p.param.what); });
 
 } // namespace
