@@ -6,9 +6,13 @@
 //   - BM_GameplayFrameDriving: the level's autopilot route from the start to the win: reversing
 //     onto the trailer, coupling, hauling it to its bay, the finish (frames counts them).
 // Each frame is timed whole, less the time its fixed steps spent in the physics hooks
-// (Engine::lastFramePhysicsSeconds, taken inside the same frame, so nothing is estimated
-// from another run). Rendering is left out by running headless: no window, no renderer. The
-// autopilot's steps run between frames, outside the time.
+// (Engine::lastFramePhysicsSeconds). Taken inside the same frame rather than by stepping the
+// physics apart on the same world and subtracting: what a step costs hangs on that frame's
+// state (bodies awake or asleep, contacts, the coupling), which a separate run would not
+// repeat. The fixedUpdate callbacks stay in the figure, as game logic. Rendering is left out
+// by running headless: no window, no renderer; the sound system's silent mixer still mixes the
+// engine note on the main thread at the render hook (a device mixes on its own thread), and
+// that stays in. The autopilot's steps run between frames, outside the time.
 // The figure to hold: under 50 us a frame (the benchmark's time; whole_us and physics_us show
 // the split).
 #include "engine/audio/AudioSystem.h"
@@ -94,24 +98,24 @@ struct FrameTimes {
     }
 };
 
-// Level 1 open, its tractor settled at the spawn point; the failure, or empty.
-std::string openLevelOne(engine::TestWorld& world) {
+// Level 1 open on the headless app's systems, its tractor settled at the spawn point; false,
+// and the benchmark skipped saying why, when it did not open.
+bool openLevelOne(benchmark::State& state, engine::TestWorld& world) {
+    addHeadlessSystems(world.engine());
     engine::ScenarioRunner runner(world.engine());
     packages::addPackageSteps(runner, world.engine());
     world.loadScene("MainMenu");
-    if (std::string failed = runSteps(world, runner, menuToLevelOne()); !failed.empty()) return failed;
-    if (!world.engine().findObject("CarLoader/Tractor_01") || !world.engine().findObject("World/Career_01/Missions/Trailer_1"))
-        return "no tractor or no trailer in level 1";
-    return {};
+    std::string failed = runSteps(world, runner, menuToLevelOne());
+    if (failed.empty() && (!world.engine().findObject("CarLoader/Tractor_01") ||
+                           !world.engine().findObject("World/Career_01/Missions/Trailer_1")))
+        failed = "no tractor or no trailer in level 1";
+    if (!failed.empty()) state.SkipWithError(("level 1 did not open: " + failed).c_str());
+    return failed.empty();
 }
 
 void BM_GameplayFrameWaiting(benchmark::State& state) {
     engine::TestWorld world(worldOptions());
-    addHeadlessSystems(world.engine());
-    if (const std::string failed = openLevelOne(world); !failed.empty()) {
-        state.SkipWithError(("level 1 did not open: " + failed).c_str());
-        return;
-    }
+    if (!openLevelOne(state, world)) return;
     FrameTimes times;
     for (auto _ : state) {
         const double before = times.whole - times.physics;
@@ -125,11 +129,7 @@ BENCHMARK(BM_GameplayFrameWaiting)->Unit(benchmark::kMicrosecond)->UseManualTime
 // One iteration is the whole drive, as long as the route takes; its time is given per frame.
 void BM_GameplayFrameDriving(benchmark::State& state) {
     engine::TestWorld world(worldOptions());
-    addHeadlessSystems(world.engine());
-    if (const std::string failed = openLevelOne(world); !failed.empty()) {
-        state.SkipWithError(("level 1 did not open: " + failed).c_str());
-        return;
-    }
+    if (!openLevelOne(state, world)) return;
     engine::ScenarioRunner driver(world.engine());
     packages::addPackageSteps(driver, world.engine());
     if (!driver.load(json{{"steps", levelRoute()}})) {

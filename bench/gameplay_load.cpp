@@ -96,10 +96,12 @@ void chooseLevelOne() {
     game::ApplicationController::SelectedLevel = 1;
 }
 
-// Times fn on a new engine each iteration; the engine's making and ending are left out.
+// Times fn on a new engine each iteration; the engine's making and ending are left out. With
+// a path given, the object there must be live after fn, or the benchmark is skipped.
 template <class F>
-void eachOnNewEngine(benchmark::State& state, F&& fn) {
+void eachOnNewEngine(benchmark::State& state, const char* mustBeLive, F&& fn) {
     std::size_t objects = 0;
+    bool found = true;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<engine::TestWorld>(worldOptions());
@@ -107,17 +109,19 @@ void eachOnNewEngine(benchmark::State& state, F&& fn) {
         state.ResumeTiming();
         objects = fn(*world).allObjects().size();
         state.PauseTiming();
+        found = found && (!mustBeLive || world->engine().findObject(mustBeLive));
         world.reset();
         state.ResumeTiming();
     }
     state.counters["objects"] = static_cast<double>(objects);
+    if (!found) state.SkipWithError(std::string("no live ").append(mustBeLive).append(" after the load").c_str());
 }
 
 void BM_LoadGamePlay(benchmark::State& state) {
     const bool allLevels = state.range(0) == 10;
     // Parsed in the timed part as the file is, so the two differ only by the levels.
     const std::string oneLevel = gamePlayWithOneLevel().dump();
-    eachOnNewEngine(state, [&](engine::TestWorld& world) -> engine::Scene& {
+    eachOnNewEngine(state, "CarLoader/Tractor_01", [&](engine::TestWorld& world) -> engine::Scene& {
         if (allLevels) {
             engine::Scene& scene = world.loadScene("GamePlay"); // built and made live at the frame's end
             world.step(); // the first frame's starts: the level, the vehicle, the screen
@@ -134,7 +138,7 @@ BENCHMARK(BM_LoadGamePlay)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_InactiveLevels(benchmark::State& state) {
     const std::string levels = inactiveLevelsAlone().dump();
-    eachOnNewEngine(state, [&](engine::TestWorld& world) -> engine::Scene& {
+    eachOnNewEngine(state, nullptr, [&](engine::TestWorld& world) -> engine::Scene& {
         return world.sceneFromJson(levels, "Levels");
     });
 }
