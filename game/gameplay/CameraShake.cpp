@@ -32,6 +32,12 @@ void CameraShake::onEnable() {
         originalPos = shaken->transform().localPosition();
 }
 
+void CameraShake::onDisable() {
+    if (shakeDuration <= 0.0f) return;
+    shakeDuration = 0.0f;
+    if (engine::SceneObject* shaken = camTransform.get()) shaken->transform().localPosition(originalPos);
+}
+
 void CameraShake::onDestroy() { CarDamage::_OnDamage.detach(this, &CameraShake::CarDamage__OnDamage); }
 
 void CameraShake::CarDamage__OnDamage(float damage) { shakeDuration = damage; }

@@ -22,6 +22,9 @@ public:
 
     void awake() override;
     void onEnable() override;
+    // Switched off mid-shake (the player changed cameras), the camera goes back to rest, so the
+    // next enable takes its true rest, not a shaken place.
+    void onDisable() override;
     void onDestroy() override;
     void update() override;
 

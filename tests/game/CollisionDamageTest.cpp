@@ -151,6 +151,18 @@ TEST_F(CollisionDamageTest, EnablingTheShakeAgainTakesTheNewRestAndStillHearsHit
     EXPECT_EQ(shake->shakeDuration, 8.0f);
 }
 
+TEST_F(CollisionDamageTest, ACameraSwitchedOffMidShakeComesBackAtItsRest) {
+    hit(*coll, {8.0f, 0.0f, 0.0f});
+    world.step(3);
+    ASSERT_NE(camera->transform().localPosition(), rest) << "shaking";
+    camera->setActive(false); // the player switches to another camera
+    camera->setActive(true);  // and back
+    EXPECT_EQ(shake->originalPos, rest);
+    EXPECT_EQ(camera->transform().localPosition(), rest);
+    world.step(3);
+    EXPECT_EQ(camera->transform().localPosition(), rest) << "at rest, pinned there";
+}
+
 TEST_F(CollisionDamageTest, AShakenObjectRemovedIsLoggedOnceAndTheShakeTimeStillRunsDown) {
     engine::SceneObject& mount = scene.createObject("Mount");
     mount.setActive(false);

@@ -10,6 +10,7 @@
 #include "engine/scene/Resources.h"
 #include "game/analytics/LevelProgressReport.h"
 #include "game/cameras/CamSelecter.h"
+#include "game/gameplay/CarDamage.h"
 #include "game/gameplay/WinSoundClips.h"
 #include "game/vehicle/CarSoundSystem.h"
 #include "game/vehicle/CarColorPalet.h"
@@ -17,7 +18,12 @@
 
 #include <glm/geometric.hpp>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 using namespace game;
@@ -96,6 +102,24 @@ TEST_F(GamePlaySessionTest, RunningOutTheClockEndsATimeTrialOnceShowsZeroAndPays
     EXPECT_EQ(coins(), before);
     EXPECT_EQ(world.store().getInt("M1levelUnlocked1", 0), 0);
     EXPECT_FALSE(engineSound().activeSelf());
+}
+
+TEST_F(GamePlaySessionTest, EveryTimeTrialLevelCountsDownFromTheLimitItsRouteIsPlannedFor) {
+    std::ifstream file(std::filesystem::path(HITCH_CONTENT_DIR) / "config" / "level_routes.json");
+    const nlohmann::json routes = nlohmann::json::parse(file);
+    play(kTimeTrial, 1);
+    const auto levels = static_cast<int32_t>(mode().Levels.size());
+    for (int32_t level = 1; level <= levels; ++level) {
+        GameWorldTest::resetStatics();
+        play(kTimeTrial, level);
+        const std::string name = mode().Levels.at(static_cast<std::size_t>(level - 1))->name();
+        const float limit = routes.at(name).at("timeLimit").get<float>();
+        EXPECT_NEAR(timeLeft(), limit, 0.05f) << name;
+        const float shown = limit - 1.0f / 60.0f; // a frame into it
+        EXPECT_EQ(text("Canvas/Hud/TimeCounter/Time"),
+                  fmt::format("{:02}:{:02}", static_cast<int>(std::floor(shown / 60.0f)), static_cast<int>(std::floor(std::fmod(shown, 60.0f)))))
+            << name;
+    }
 }
 
 TEST_F(GamePlaySessionTest, TheClockRunningOutDuringTheWinRoutineShowsGameOverFirstAndStillTheWin) {
@@ -219,6 +243,18 @@ TEST_F(GamePlaySessionTest, TheCameraButtonCyclesTheCamerasAndStoresEachChoice) 
     }
 }
 
+TEST_F(GamePlaySessionTest, AHardHitShakesTheChaseCameraBrieflyAndItSettlesBackOnTheRig) {
+    play(kCareer, 1);
+    const engine::SceneObject& camera = object("CamKit/Main Camera");
+    CarDamage::_OnDamage.raise(CarDamage::kLeastDamage); // the least hit that counts
+    world.stepSeconds(0.2f);
+    const float offset = glm::length(camera.transform().localPosition());
+    EXPECT_GT(offset, 0.0f) << "it shakes";
+    EXPECT_LE(offset, 0.5f) << "within a radius a driver can still steer by";
+    world.stepSeconds(3.0f);
+    EXPECT_EQ(camera.transform().localPosition(), glm::vec3(0.0f)) << "back in its place within seconds";
+}
+
 TEST_F(GamePlaySessionTest, TheBonnetCameraMovesToTheRespawnedVehicleWhetherShownOrNot) {
     for (const bool shownAtRespawn : {true, false}) {
         GameWorldTest::resetStatics();
@@ -240,6 +276,41 @@ TEST_F(GamePlaySessionTest, TheBonnetCameraMovesToTheRespawnedVehicleWhetherShow
             EXPECT_TRUE(bonnetCamera->activeInHierarchy()) << "cycling back shows it on the new vehicle";
         }
     }
+}
+
+TEST_F(GamePlaySessionTest, CouplingAndDeliveringTheFirstTrailerParksItInItsBayWithTheArrowLeadingThere) {
+    std::ifstream file(std::filesystem::path(HITCH_CONTENT_DIR) / "config" / "level_routes.json");
+    const nlohmann::json route = nlohmann::json::parse(file).at("Career_01").at("route");
+    play(kCareer, 1);
+    const std::string trailer = "World/Career_01/Missions/Trailer_1";
+    const std::string bay = "World/Career_01/Missions/Delivery_1";
+    ASSERT_NE(scene->find(trailer + "/CONNECTOR"), nullptr);
+    EXPECT_FALSE(active("CamKit/Arrow")) << "no arrow before a mission";
+
+    // Reverse the pin under the trailer's connector, as the route does.
+    ASSERT_EQ(run({route.at(0), route.at(1)}), "");
+    ASSERT_EQ(outcomes("mission_start"), 1u);
+    EXPECT_EQ(world.trace("mission_start")[0]["trailer"], trailer);
+    EXPECT_EQ(scene->find(trailer + "/CONNECTOR"), nullptr) << "the connector goes once it has coupled";
+    ASSERT_TRUE(active("CamKit/Arrow"));
+    const glm::vec3 arrow = object("CamKit/Arrow").transform().position();
+    const glm::vec3 toBay = object(bay).transform().position() - arrow;
+    EXPECT_GT(glm::dot(object("CamKit/Arrow").transform().forward(), glm::normalize(toBay)), 0.99f) << "it points at the bay";
+
+    // Haul it to the bay.
+    ASSERT_EQ(run({route.at(2), route.at(3)}), "");
+    const auto delivered = world.trace("mission_delivered");
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0]["point"], bay);
+    EXPECT_FALSE(active("CamKit/Arrow")) << "delivered: nothing to lead to";
+    EXPECT_EQ(GameController::gameStatus(), GameStatus::InGame) << "a delivery does not end the level";
+
+    // The tractor drives on to the finish; the trailer stays parked where it was delivered.
+    const glm::vec3 parked = object(trailer).transform().position();
+    const glm::vec3 tractorAtBay = vehicle()->transform().position();
+    ASSERT_EQ(run(nlohmann::json::array({route.at(4)})), "");
+    EXPECT_GT(glm::distance(vehicle()->transform().position(), tractorAtBay), 20.0f);
+    EXPECT_LT(glm::distance(object(trailer).transform().position(), parked), 0.3f);
 }
 
 } // namespace

@@ -29,7 +29,9 @@ protected:
         SceneLoader::MaxLevel = 100;
     }
 
-    SceneLoader& addLoader(const std::string& sceneName = "T1_03") {
+    // The test's own scene takes the name of a level the content has no scene for, so that a
+    // request served here fails to load and the loader stays to be looked at.
+    SceneLoader& addLoader(const std::string& sceneName = "T1_33") {
         scene = &world.sceneFromJson(R"({"objects": [
             {"name": "Loader", "components": [{"type": "SceneLoader", "fields": {"loaderParent": "@Loader/Overlay"}}],
              "children": [{"name": "Overlay", "active": false}]}]})",
@@ -62,26 +64,27 @@ TEST_F(LevelSceneLoaderTest, OpenLevelStartsLoadingItsSceneOnTheNextFrameAndClea
 
 TEST_F(LevelSceneLoaderTest, NextLevelGoesOnByOneAndToTheMainSceneAfterTheLast) {
     SceneLoader& loader = addLoader();
-    SceneLoader::_levelNo = 4;
+    SceneLoader::_levelNo = 40;
     SceneLoader::NextLevel();
     world.step(1);
-    EXPECT_EQ(loading(loader), "T1_05");
+    EXPECT_EQ(loading(loader), "T1_41");
 
     SceneLoader::_levelNo = 100;
     SceneLoader::NextLevel();
     EXPECT_FALSE(SceneLoader::openlevel) << "no level 101";
     world.step(1);
-    EXPECT_EQ(loading(loader), "Main");
+    // The main scene exists and replaces this one (and the loader) once loaded: asked of the trace.
+    EXPECT_EQ(world.trace("scene_load_requested").back()["scene"], "Main");
     EXPECT_FALSE(anyRequest());
     EXPECT_EQ(SceneLoader::_levelNo, 100);
 }
 
 TEST_F(LevelSceneLoaderTest, RestartLevelReloadsTheActiveScene) {
-    SceneLoader& loader = addLoader("T1_03");
+    SceneLoader& loader = addLoader("T1_33");
     SceneLoader::RestartLevel();
-    EXPECT_EQ(SceneLoader::scenename, "T1_03");
+    EXPECT_EQ(SceneLoader::scenename, "T1_33");
     world.step(1);
-    EXPECT_EQ(loading(loader), "T1_03");
+    EXPECT_EQ(loading(loader), "T1_33");
     EXPECT_FALSE(anyRequest());
 }
 
@@ -109,7 +112,7 @@ TEST_F(LevelSceneLoaderTest, RequestsWaitUntilALoaderRunsAFrame) {
     engine::SceneManager& scenes = world.engine().scenes();
     ASSERT_NE(scenes.activeScene(), nullptr);
     EXPECT_EQ(scenes.activeScene()->name(), "Splash");
-    EXPECT_EQ(scenes.sceneByName("T1_03"), nullptr) << "the load replaces the running scenes";
+    EXPECT_EQ(scenes.sceneByName("T1_33"), nullptr) << "the load replaces the running scenes";
 }
 
 TEST_F(LevelSceneLoaderTest, AMissingLevelSceneIsLoggedAndTheRunningSceneStays) {
@@ -118,12 +121,12 @@ TEST_F(LevelSceneLoaderTest, AMissingLevelSceneIsLoggedAndTheRunningSceneStays) 
     world.step(3);
     ASSERT_NE(loader.asyLoader, nullptr);
     EXPECT_TRUE(loader.asyLoader->failed);
-    EXPECT_NE(world.engine().scenes().sceneByName("T1_03"), nullptr);
+    EXPECT_NE(world.engine().scenes().sceneByName("T1_33"), nullptr);
     EXPECT_GE(world.logLinesContaining("T1_42"), 1u);
 }
 
 TEST_F(LevelSceneLoaderTest, WithoutItsOverlayTheLoadStillStarts) {
-    scene = &world.sceneFromJson(R"({"objects": [{"name": "Loader", "components": [{"type": "SceneLoader"}]}]})", "T1_03");
+    scene = &world.sceneFromJson(R"({"objects": [{"name": "Loader", "components": [{"type": "SceneLoader"}]}]})", "T1_33");
     SceneLoader& loader = *scene->find("Loader")->getComponent<SceneLoader>();
     SceneLoader::OpenLavel(7);
     SceneLoader::OpenLavel(7);

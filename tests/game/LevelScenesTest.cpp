@@ -19,7 +19,7 @@ TEST_F(LevelScenesTest, EachNamedSceneShowsItsLoadingScreenAndOpensTheScenesItSt
         int32_t mode;  // chosen by the scene; -1: left as it was
         int32_t level;
     };
-    const Case cases[] = {{"Main", "MainMenu", -1, 0}};
+    const Case cases[] = {{"Main", "MainMenu", -1, 0}, {"T1_01", "GamePlay", 0, 1}, {"T1_03", "GamePlay", 0, 3}, {"T1_05", "GamePlay", 0, 5}};
     for (const Case& c : cases) {
         GameWorldTest::resetStatics();
         DataController::lastSelectedGameMode(1);
@@ -31,6 +31,9 @@ TEST_F(LevelScenesTest, EachNamedSceneShowsItsLoadingScreenAndOpensTheScenesItSt
         EXPECT_EQ(world.trace("scene_load_requested").back()["scene"], c.opens) << c.scene;
         EXPECT_EQ(DataController::lastSelectedGameMode(), c.mode < 0 ? 1 : c.mode) << c.scene;
         EXPECT_EQ(ApplicationController::SelectedLevel, c.level) << c.scene;
+        if (c.level > 0) {
+            EXPECT_EQ(DataController::lastSelectedLevel(), c.level) << c.scene;
+        }
         world.step(2);
     }
 }
