@@ -41,13 +41,14 @@ std::string readSeconds(std::string_view text, float maximum, float& out) {
 
 std::string notEmpty(std::string_view text) { return text.empty() ? "takes a non-empty value" : ""; }
 
-constexpr std::array<OptionSpec, 14> kOptions{{
+constexpr std::array<OptionSpec, 15> kOptions{{
     {"--help", false, [](Options& o, std::string_view) { o.help = true; return std::string(); }},
     {"--headless", false, [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
     {"--fullscreen", false, [](Options& o, std::string_view) { o.fullscreen = true; return std::string(); }},
     {"--capture", true, [](Options& o, std::string_view v) { o.capture = v; return notEmpty(v); }},
     {"--fresh-data", false, [](Options& o, std::string_view) { o.freshData = true; return std::string(); }},
     {"--demo", false, [](Options& o, std::string_view) { o.demo = true; return std::string(); }},
+    {"--fps", false, [](Options& o, std::string_view) { o.fps = true; return std::string(); }},
     {"--data-dir", true, [](Options& o, std::string_view v) { o.dataDir = v; return notEmpty(v); }},
     {"--content", true, [](Options& o, std::string_view v) { o.contentDir = v; return notEmpty(v); }},
     {"--scene", true, [](Options& o, std::string_view v) { o.scene = v; return notEmpty(v); }},
@@ -155,6 +156,8 @@ std::string CommandLine::usage() {
   --demo             play level 1 by autopilot from the splash through the menu's Play:
                      couple, deliver, finish, saying what happens; exit 0 on a win
   --trace FILE       write the trace, one JSON object a line (docs/trace.md)
+  --fps              at the end, print the frames per second of each scene the run went
+                     through, over real time (each frame counts for the scene active at its end)
   --frame-time S     seconds per frame headless, at most 1/3 (default 1/60; a window runs
                      on real time, paced to the display)
   --seed N           seed of the random source (default 1)

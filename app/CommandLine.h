@@ -27,6 +27,8 @@ struct Options {
     bool freshData = false;
     // Play the demo run (DemoRun) instead of a scenario file.
     bool demo = false;
+    // Print each scene's frames per second at the end of the run (FrameRateReport).
+    bool fps = false;
     // The arguments as given, for the trace.
     std::vector<std::string> arguments;
 };

@@ -14,6 +14,7 @@
 #include "game/GameComponents.h"
 #include "packages/Packages.h"
 #include "engine/core/Trace.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 
 #include <fmt/format.h>
@@ -91,6 +92,8 @@ int HeadlessApp::run() {
         return kExitFailed;
     }
     recordFinished(engine, runFrames(engine, runner ? &*runner : nullptr));
+    if (options_.fps)
+        for (const std::string& line : frameRates_.lines()) fmt::print("hitch: {}\n", line);
     if (options_.capture && !writeCapture(engine)) return kExitFailed;
     return runner ? report(engine, *runner) : kExitOk;
 }
@@ -183,9 +186,10 @@ nlohmann::json HeadlessApp::startFields() const {
             {"freshData", options_.freshData}};
 }
 
-bool HeadlessApp::loadFirstScene(engine::Engine& engine) const {
+bool HeadlessApp::loadFirstScene(engine::Engine& engine) {
     engine.scenes().loadScene(options_.scene);
-    engine.frame(options_.frameTime);
+    rateClock_.lap(); // the first frame counts from here, engine and systems made
+    runFrame(engine, options_.frameTime);
     return !sceneFailed(engine, options_.scene);
 }
 
@@ -207,8 +211,15 @@ std::string HeadlessApp::runFrames(engine::Engine& engine, engine::ScenarioRunne
             return "time_up";
         }
         // Headless frames have a fixed length, so runs repeat; a window runs on real time.
-        engine.frame(windowed_ ? clock.lap() : options_.frameTime);
+        runFrame(engine, windowed_ ? clock.lap() : options_.frameTime);
     }
+}
+
+void HeadlessApp::runFrame(engine::Engine& engine, float delta) {
+    engine.frame(delta);
+    const engine::Scene* active = engine.scenes().activeScene();
+    // From the end of the frame before: what runs between frames (a scenario's steps) counts too.
+    frameRates_.count(active ? active->name() : "(no scene)", rateClock_.lap());
 }
 
 int HeadlessApp::report(engine::Engine& engine, const engine::ScenarioRunner& runner) {

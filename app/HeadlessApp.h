@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/DemoRun.h"
+#include "app/FrameClock.h"
+#include "app/FrameRateReport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,7 +45,9 @@ private:
     // Writes the --capture file from the frame as it stands; false (and why) when it fails.
     bool writeCapture(engine::Engine& engine) const;
     // Runs the first frame; false when the first scene did not load.
-    bool loadFirstScene(engine::Engine& engine) const;
+    bool loadFirstScene(engine::Engine& engine);
+    // Runs one frame of delta seconds and counts it for the frame-rate report.
+    void runFrame(engine::Engine& engine, float delta);
     // Runs frames until the run ends; returns why it ended.
     std::string runFrames(engine::Engine& engine, engine::ScenarioRunner* runner);
     int report(engine::Engine& engine, const engine::ScenarioRunner& runner);
@@ -51,6 +55,8 @@ private:
     Options options_;
     std::optional<nlohmann::json> scenario_;
     std::optional<DemoRun> demo_;
+    FrameRateReport frameRates_;
+    FrameClock rateClock_;
     bool windowed_ = false;
 };
 

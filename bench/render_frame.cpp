@@ -4,6 +4,8 @@
 //     split of each frame into logic, physics and rendering (drawing plus the swap, where a
 //     software driver does most of its work);
 //   - BM_TestTrackFrame: the same for the test track with the van, physics included;
+//   - BM_GamePlayLevelOneFrame: the same for the gameplay scene with level 1 of the career
+//     chosen as the main menu's Play chooses it, the tractor standing at its spawn point;
 //   - BM_EmptyGlFrame: the same engine and window drawing no camera, only clearing and
 //     swapping; the difference is the renderer's own cost per frame.
 // The figure to hold: 60 frames per second on two cores with software GL (LP_NUM_THREADS=2
@@ -14,6 +16,8 @@
 #include "engine/render/Presentation.h"
 #include "engine/testing/TestWorld.h"
 #include "game/GameComponents.h"
+#include "game/progress/ApplicationController.h"
+#include "game/progress/DataController.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +62,7 @@ private:
     }
 };
 
-void runFrames(benchmark::State& state, const char* scene) {
+void runFrames(benchmark::State& state, const char* scene, void (*beforeLoad)() = nullptr) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::TestWorld::Options options;
     options.contentDir = HITCH_CONTENT_DIR;
@@ -73,6 +77,7 @@ void runFrames(benchmark::State& state, const char* scene) {
     }
     world.engine().add<SplitProbe<false>>();
     world.engine().get<engine::WindowSystem>()->setPaced(false);
+    if (beforeLoad) beforeLoad();
     if (scene) world.loadScene(scene);
     world.step(10); // shaders, meshes and caches out of the way
     split = FrameSplit{};
@@ -92,6 +97,14 @@ BENCHMARK(BM_RenderCheckFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->
 // The test track with the van on it: the game's own scene, physics included.
 void BM_TestTrackFrame(benchmark::State& state) { runFrames(state, "TestTrack"); }
 BENCHMARK(BM_TestTrackFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
+
+void BM_GamePlayLevelOneFrame(benchmark::State& state) {
+    runFrames(state, "GamePlay", [] {
+        game::DataController::lastSelectedGameMode(0);
+        game::ApplicationController::SelectedLevel = 1;
+    });
+}
+BENCHMARK(BM_GamePlayLevelOneFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 void BM_EmptyGlFrame(benchmark::State& state) { runFrames(state, nullptr); }
 BENCHMARK(BM_EmptyGlFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();

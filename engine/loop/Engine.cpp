@@ -21,6 +21,7 @@
 #include "engine/store/KeyValueStore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace engine {
@@ -132,16 +133,20 @@ void Engine::frame(float unscaledDelta) {
 }
 
 void Engine::fixedSteps() {
+    using Clock = std::chrono::steady_clock;
     accumulator_ += Time::deltaTime();
+    lastFramePhysicsSeconds_ = 0.0;
     const float step = Time::fixedDeltaTime();
     // A small tolerance keeps float drift from dropping a step that is due.
     while (accumulator_ + 1e-6f >= step) {
         accumulator_ -= step;
         Time::setInFixedStep(true);
         loop_->runFixedUpdates();
+        const Clock::time_point physicsBegins = Clock::now();
         forEachSystem("beforePhysicsStep", [step](System& s) { s.beforePhysicsStep(step); });
         forEachSystem("physicsStep", [step](System& s) { s.physicsStep(step); });
         forEachSystem("afterPhysicsStep", [step](System& s) { s.afterPhysicsStep(step); });
+        lastFramePhysicsSeconds_ += std::chrono::duration<double>(Clock::now() - physicsBegins).count();
         Time::setInFixedStep(false);
     }
 }

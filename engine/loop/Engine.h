@@ -85,6 +85,10 @@ public:
 
     // Runs one frame that lasted unscaledDelta seconds.
     void frame(float unscaledDelta);
+    // Seconds of wall-clock time the last frame spent in the systems' physics hooks (from the
+    // first beforePhysicsStep to the last afterPhysicsStep of each fixed step, added up), so
+    // a frame's game logic can be told from its physics. 0 for a frame without a fixed step.
+    double lastFramePhysicsSeconds() const { return lastFramePhysicsSeconds_; }
 
     // Removes the object (and its children) at the end of the frame.
     void destroy(SceneObject& object);
@@ -143,6 +147,7 @@ private:
     std::vector<Ref<SceneObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     float accumulator_ = 0.0f;
+    double lastFramePhysicsSeconds_ = 0.0;
     bool paused_ = false;
 };
 

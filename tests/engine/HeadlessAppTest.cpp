@@ -174,6 +174,38 @@ TEST_F(HeadlessAppTest, TimedRunGoesFromSplashToMenuAndLeavesTraceAndStore) {
     EXPECT_EQ(header, std::string("SQLite format 3\0", 16));
 }
 
+// --fps: each frame of the run counts once, for the scene active at its end, the scenes in the
+// order they came; without it the run says nothing of frame rates.
+TEST_F(HeadlessAppTest, FrameRateReportCountsEveryFrameOnceForItsScene) {
+    const fs::path trace = dir / "trace.jsonl";
+    const RunResult result = run({"--headless", "--seconds", "4", "--fps", "--data-dir", (dir / "data").string(),
+                                  "--trace", trace.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::vector<std::string> scenes;
+    int frames = 0;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::array<char, 64> scene{};
+        double rate = 0.0;
+        double seconds = 0.0;
+        int count = 0;
+        if (std::sscanf(line.c_str(), "hitch: %63[^:]: %lf frames per second (%d frames in %lf s)", scene.data(), &rate,
+                        &count, &seconds) != 4)
+            continue;
+        scenes.emplace_back(scene.data());
+        frames += count;
+        EXPECT_GT(rate, 0.0) << line;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Splash", "MainMenu"})) << result.output;
+    int runFrames = -1;
+    for (const auto& e : traceEvents(trace))
+        if (e["kind"] == "run_finished") runFrames = e["frames"];
+    EXPECT_EQ(frames, runFrames) << result.output;
+
+    const RunResult quiet = run({"--headless", "--seconds", "0.5", "--data-dir", (dir / "data").string()});
+    EXPECT_EQ(quiet.output.find("frames per second"), std::string::npos) << quiet.output;
+}
+
 TEST_F(HeadlessAppTest, SameRunGivesSameTrace) {
     const auto traceOfRun = [&](const std::string& name) {
         const fs::path trace = dir / name;
@@ -556,7 +588,7 @@ TEST_F(HeadlessAppTest, FullscreenOnALargerScreenDrawsTheWholeScreenWithTheButto
 TEST_F(HeadlessAppTest, HelpListsTheKeys) {
     const RunResult result = run({"--help"});
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* part : {"--capture FILE", "--fullscreen", "W A S D", "Space    brake", "F3", "Q / E", "game controller"})
+    for (const char* part : {"--capture FILE", "--fullscreen", "--fps", "W A S D", "Space    brake", "F3", "Q / E", "game controller"})
         EXPECT_NE(result.output.find(part), std::string::npos) << part;
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,21 @@ public:
     void onApplicationPause(bool paused) override { calls.push_back(paused ? "component.pause" : "component.resume"); }
 };
 
+// Takes its time in each physics hook, and far longer in the hooks and callbacks around them.
+using namespace std::chrono_literals;
+struct SlowPhysics : Recording {
+    SlowPhysics() : Recording("slow") {}
+    void beforePhysicsStep(float) override { std::this_thread::sleep_for(1ms); }
+    void physicsStep(float) override { std::this_thread::sleep_for(2ms); }
+    void afterPhysicsStep(float) override { std::this_thread::sleep_for(1ms); }
+    void render(float) override { std::this_thread::sleep_for(40ms); }
+};
+class SlowLogic : public Component {
+public:
+    void fixedUpdate() override { std::this_thread::sleep_for(40ms); }
+    void update() override { std::this_thread::sleep_for(40ms); }
+};
+
 class SystemsTest : public ::testing::Test {
 protected:
     void SetUp() override { calls.clear(); }
@@ -106,6 +123,17 @@ TEST_F(SystemsTest, RenderGetsHowFarTheFrameWentIntoTheNextFixedStep) {
     Physics& physics = world->engine().add<Physics>();
     world->step(); // 0.03 s: one step done, 0.01 s into the next
     EXPECT_NEAR(physics.lastInterpolation, 0.5f, 1e-3f);
+}
+
+TEST_F(SystemsTest, TheFrameTellsTheTimeItsFixedStepsSpentInThePhysicsHooksAlone) {
+    world->engine().add<SlowPhysics>();
+    world->emptyScene().createObject("M").addComponent<SlowLogic>();
+    world->engine().frame(0.02f); // starts out of the way
+    world->engine().frame(0.04f); // two fixed steps
+    EXPECT_GE(world->engine().lastFramePhysicsSeconds(), 0.008) << "both steps' hooks, each 4 ms";
+    EXPECT_LT(world->engine().lastFramePhysicsSeconds(), 0.040) << "without fixedUpdate, update or render";
+    world->engine().frame(0.01f); // no fixed step due
+    EXPECT_EQ(world->engine().lastFramePhysicsSeconds(), 0.0) << "nothing left over from the frame before";
 }
 
 TEST_F(SystemsTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
