@@ -7,8 +7,15 @@
 #include "game/cameras/gyroCamera.h"
 #include "game/cameras/myFollowCam.h"
 #include "game/frontend/CoinsDisplay.h"
+#include "game/frontend/ExitController.h"
+#include "game/frontend/GarageThings.h"
+#include "game/frontend/LevelSelection.h"
 #include "game/frontend/LoadingController.h"
+#include "game/frontend/MainMenuManager.h"
+#include "game/frontend/ModeSelection.h"
+#include "game/frontend/OnButtonClick.h"
 #include "game/frontend/PanelSwitch.h"
+#include "game/frontend/SettingsController.h"
 #include "game/frontend/SplashLoadingController.h"
 #include "game/frontend/StartBindings.h"
 #include "game/gameplay/BonusLoad.h"
@@ -103,6 +110,14 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<Differential>("Differential");
     types.add<CenterDifferential>("CenterDifferential");
     types.add<SuspensionSystem>("SuspensionSystem");
+    // The main menu: its panels, the mode and level choice, settings and exit.
+    types.add<MainMenuManager>("MainMenuManager");
+    types.add<ExitController>("ExitController");
+    types.add<OnButtonClick>("OnButtonClick");
+    types.add<GarageThings>("GarageThings");
+    types.add<ModeSelection>("ModeSelection");
+    types.add<LevelSelection>("LevelSelection");
+    types.add<SettingsController>("SettingsController");
 }
 
 } // namespace game
