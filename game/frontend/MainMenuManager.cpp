@@ -50,7 +50,7 @@ void MainMenuManager::start() {
 }
 
 void MainMenuManager::OnclickBtn(int32_t panelIndex) {
-    if (!openPanel(panelIndex)) return;
+    openPanel(panelIndex);
     // Ads: ShowBanner() without a callback, on its instance, when present.
 }
 
@@ -86,8 +86,8 @@ void MainMenuManager::UnlockAllLevels() {
 }
 
 void MainMenuManager::UnlockInventory() {
-    // The vehicle inventory: SetUnlockInventoryItem for every one of its Items, then its Buy
-    // and GetFree buttons hidden and Selected shown.
+    // Inventory: on its single instance, when present, SetUnlockInventoryItem(id) for each of
+    // its Items, then its Buy and GetFree buttons hidden and Selected shown.
 }
 
 engine::SceneObject* MainMenuManager::topPanel() const { return _canvas.empty() ? nullptr : _canvas.back().get(); }
