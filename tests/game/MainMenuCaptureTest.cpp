@@ -1,4 +1,4 @@
-// The main menu and its level list as a player sees them, on a large and a small phone screen.
+// The main menu and its level list as a player sees and taps them, on a large and a small phone screen.
 #include "MenuScene.h"
 
 #include "engine/render/RenderSystem.h"
@@ -61,6 +61,30 @@ TEST_P(MainMenuCaptureTest, TheMenuAndTheLevelListFitTheScreenInTheirColours) {
     // The highlight frames level 2, the level after the one started last.
     EXPECT_TRUE(light(inside(frame, *levels().button[1], {-2, -2})));
     EXPECT_FALSE(light(inside(frame, *levels().button[0], {-2, -2})));
+}
+
+// A tap in the middle of each element on the way, as a finger or the mouse gives it: nothing
+// drawn over a button takes the press.
+TEST_P(MainMenuCaptureTest, TapsInTheWindowLeadIntoALevel) {
+    ASSERT_EQ(world.openOffscreenWindow(GetParam()), "");
+    openMenu();
+    const auto tap = [&](std::string_view path) {
+        const glm::vec2 at = engine::ui::UiLayout::screenRect(object(path)).center();
+        engine::ui::UiInput::pointerDown(at.x, at.y);
+        engine::ui::UiInput::pointerUp(at.x, at.y);
+        world.step();
+    };
+    tap("Canvas/Menu/Settings");
+    ASSERT_TRUE(active("Canvas/Settings"));
+    tap("Canvas/Settings/Box/Save");
+    ASSERT_TRUE(active("Canvas/Menu"));
+    tap("Canvas/Menu/Play");
+    ASSERT_TRUE(active("Canvas/ModePanel"));
+    tap("Canvas/ModePanel/Career");
+    ASSERT_TRUE(active("Canvas/LevelPanel"));
+    tap("Canvas/LevelPanel/Grid/1");
+    EXPECT_TRUE(active("Canvas/LoadingScreen/Container"));
+    EXPECT_EQ(ApplicationController::SelectedLevel, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainMenuCaptureTest, ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(800, 480)),
