@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

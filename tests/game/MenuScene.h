@@ -9,6 +9,7 @@
 #include "game/frontend/LevelSelection.h"
 #include "game/frontend/MainMenuManager.h"
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
