@@ -17,7 +17,12 @@ using nlohmann::json;
 json menuSteps() {
     return json::array({
         {{"name", "the splash screen gives way to the main menu"}, {"waitFor", {{"scene", "MainMenu"}}}, {"timeout", 10}},
+        {{"name", "the menu is up"}, {"wait", 0.2}},
         {{"name", "press Play"}, {"click", "Canvas/Menu/Play"}},
+        {{"name", "the mode panel is up"}, {"wait", 0.2}},
+        {{"name", "choose the career mode"}, {"click", "Canvas/ModePanel/Career"}},
+        {{"name", "the level list is up"}, {"wait", 0.2}},
+        {{"name", "press level 1"}, {"click", "Canvas/LevelPanel/Grid/1"}},
         {{"name", "level 1 of the career mode loads"}, {"waitFor", {{"scene", "GamePlay"}}}, {"timeout", 10}},
         {{"name", "the tractor settles at the spawn point"}, {"wait", 1.0}},
     });

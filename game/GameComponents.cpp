@@ -12,10 +12,17 @@
 #include "game/cameras/gyroCamera.h"
 #include "game/cameras/myFollowCam.h"
 #include "game/frontend/CoinsDisplay.h"
+#include "game/frontend/ExitController.h"
 #include "game/frontend/GarageControls.h"
+#include "game/frontend/GarageThings.h"
 #include "game/frontend/InventoryController.h"
+#include "game/frontend/LevelSelection.h"
 #include "game/frontend/LoadingController.h"
+#include "game/frontend/MainMenuManager.h"
+#include "game/frontend/ModeSelection.h"
+#include "game/frontend/OnButtonClick.h"
 #include "game/frontend/PanelSwitch.h"
+#include "game/frontend/SettingsController.h"
 #include "game/frontend/SplashLoadingController.h"
 #include "game/frontend/StartBindings.h"
 #include "game/frontend/StoreManager.h"
@@ -123,6 +130,14 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<LandSpace_CarLoader>("LandSpace_CarLoader");
     types.add<MainMenuCamController>("MainMenuCamController");
     types.add<PinchZoom>("PinchZoom");
+    // The main menu: its panels, the mode and level choice, settings and exit.
+    types.add<MainMenuManager>("MainMenuManager");
+    types.add<ExitController>("ExitController");
+    types.add<OnButtonClick>("OnButtonClick");
+    types.add<GarageThings>("GarageThings");
+    types.add<ModeSelection>("ModeSelection");
+    types.add<LevelSelection>("LevelSelection");
+    types.add<SettingsController>("SettingsController");
 }
 
 } // namespace game
