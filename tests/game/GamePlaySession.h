@@ -38,18 +38,6 @@ protected:
         world.step(); // the first frame's starts: the level, the vehicle, the screen
     }
 
-    // Runs the steps to their end; the failure's message, or empty when they passed.
-    std::string run(const nlohmann::json& steps) {
-        engine::ScenarioRunner runner(world.engine());
-        packages::addPackageSteps(runner, world.engine());
-        if (!runner.load(nlohmann::json{{"steps", steps}})) return runner.describeFailure();
-        for (int frame = 0; frame < 20000 && !runner.done(); ++frame) {
-            runner.advance();
-            if (!runner.done()) world.step();
-        }
-        return runner.passed() ? "" : runner.describeFailure();
-    }
-    std::string click(const std::string& path) { return run({{{"click", path}}}); }
 
     engine::SceneObject& object(const std::string& path) const {
         engine::SceneObject* found = scene->find(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/testing/ScenarioRunner.h"
 #include "engine/testing/TestWorld.h"
 #include "game/GameComponents.h"
 #include "game/cameras/CamSelectButton.h"
@@ -10,9 +11,12 @@
 #include "game/gameplay/LoadItem.h"
 #include "game/progress/ApplicationController.h"
 #include "game/progress/DataController.h"
+#include "packages/Packages.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <string>
 #include <utility>
 
 namespace game::testing {
@@ -46,6 +50,21 @@ protected:
         o.registerTypes = [](engine::TypeRegistry& types) { registerComponents(types); };
         return o;
     }
+
+    // Runs scenario steps (the player's verbs: click, slide, driveTo, ...) to their end, a
+    // frame at a time; the failure's message, or empty when they passed.
+    std::string run(const nlohmann::json& steps) {
+        engine::ScenarioRunner runner(world.engine());
+        packages::addPackageSteps(runner, world.engine());
+        if (!runner.load(nlohmann::json{{"steps", steps}})) return runner.describeFailure();
+        for (int frame = 0; frame < 20000 && !runner.done(); ++frame) {
+            runner.advance();
+            if (!runner.done()) world.step();
+        }
+        return runner.passed() ? "" : runner.describeFailure();
+    }
+    std::string click(const std::string& path) { return run({{{"click", path}}}); }
+    std::string slide(const std::string& path, float value) { return run({{{"slide", path}, {"value", value}}}); }
 
     engine::TestWorld world;
 };
