@@ -11,7 +11,7 @@
 #include "game/gameplay/LevelEntry.h"
 #include "game/gameplay/SceneLoader.h"
 #include "game/progress/ApplicationController.h"
-#include "game/vehicle/CarColorPalet.h"
+#include "game/vehicle/VehicleShowing.h"
 #include "packages/camkit/FollowCamera.h"
 
 #include <cstddef>
@@ -88,20 +88,9 @@ void LevelCarLoader::carryCameras(engine::SceneObject& replaced, engine::SceneOb
 }
 
 void LevelCarLoader::spawn(const engine::SceneObject& original, glm::vec3 position, glm::quat rotation) {
-    engine::SceneObject* copy =
-        engine::Engine::current().resources().instantiate(original, sceneObject().scene(), position, rotation);
-    ActiveCar = copy;
-    if (!copy) return;
-    // The paint is stored under the model's name, so the copy must not carry " (Clone)".
-    copy->name(original.name());
+    ActiveCar = showVehicleCopy(*this, original, sceneObject().scene(), position, rotation, camkit, "ActiveCar");
     // The pose is taken relative to the loader's object.
-    copy->setParent(&sceneObject(), false);
-    if (CarColorPalet* paint = copy->getComponent<CarColorPalet>())
-        paint->ExternalRefreshColor();
-    else
-        engine::ComponentFaults::warnOnce(*this, "ActiveCar.CarColorPalet", "{} has no paint; it keeps its template's colour",
-                                          original.name());
-    if (packages::camkit::FollowCamera* rig = engine::ComponentFaults::reach(*this, camkit, "camkit")) rig->SetTarget(copy);
+    if (engine::SceneObject* copy = ActiveCar.get()) copy->setParent(&sceneObject(), false);
 }
 
 } // namespace game

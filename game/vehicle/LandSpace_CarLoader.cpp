@@ -7,7 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/gameplay/SceneLoader.h"
-#include "game/vehicle/CarColorPalet.h"
+#include "game/vehicle/VehicleShowing.h"
 #include "packages/camkit/FollowCamera.h"
 
 namespace game {
@@ -29,17 +29,9 @@ void LandSpace_CarLoader::LoadAscCar(const std::string& carName) {
         engine::Log::error("LandSpace_CarLoader on {}: no vehicle '{}' shown", sceneObject().path(), carName);
         return;
     }
-    engine::SceneObject* copy = engine.resources().instantiate(*original, sceneObject().scene(),
-                                                              point->transform().position(), point->transform().rotation());
+    engine::SceneObject* copy = showVehicleCopy(*this, *original, sceneObject().scene(), point->transform().position(),
+                                                point->transform().rotation(), camkit, "ACTIVE_CAR");
     if (!copy) return;
-    // The paint is stored under the model's name, so the copy must not keep the engine's.
-    copy->name(original->name());
-    if (CarColorPalet* paint = copy->getComponent<CarColorPalet>())
-        paint->ExternalRefreshColor();
-    else
-        engine::ComponentFaults::warnOnce(*this, "ACTIVE_CAR.CarColorPalet", "{} has no paint; it keeps its template's colour",
-                                          carName);
-    if (packages::camkit::FollowCamera* rig = engine::ComponentFaults::reach(*this, camkit, "camkit")) rig->SetTarget(copy);
     ACTIVE_CAR = copy;
 }
 
