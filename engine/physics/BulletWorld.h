@@ -3,6 +3,7 @@
 #include <memory>
 
 class btBroadphaseInterface;
+struct btOverlapFilterCallback;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
@@ -11,7 +12,9 @@ class btSequentialImpulseConstraintSolver;
 namespace engine {
 
 // The Bullet objects behind the physics world, made and torn down together. A fresh set
-// gives the same results for the same bodies added in the same order.
+// gives the same results for the same bodies added in the same order. Two static objects
+// never become a broadphase pair: Bullet would never collide them, yet would keep and walk
+// their pair every substep (a level's ground tiles, walls and kerbs overlap one another).
 class BulletWorld {
 public:
     BulletWorld();
@@ -24,6 +27,7 @@ public:
     btCollisionDispatcher& dispatcher() { return *dispatcher_; }
 
 private:
+    std::unique_ptr<btOverlapFilterCallback> pairFilter_; // outlives the broadphase that asks it
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;

@@ -14,17 +14,22 @@
 namespace wheels {
 namespace {
 
-void collectWheels(const engine::SceneObject& object, const engine::Rigidbody& body, std::vector<WheelController*>& out) {
-    for (WheelController* wheel : object.getComponents<WheelController>())
-        if (wheel->attachedRigidbody() == &body) out.push_back(wheel);
-    for (std::size_t i = 0; i < object.childCount(); ++i) collectWheels(*object.child(i), body, out);
+// Calls f with every live wheel whose body is body, on object or below it. Walked every step
+// on every trailer and its tractor: no list is built on the way.
+template <class F>
+void forEachWheel(const engine::SceneObject& object, const engine::Rigidbody& body, F&& f) {
+    for (const auto& component : object.components())
+        if (auto* wheel = dynamic_cast<WheelController*>(component.get());
+            wheel && wheel->alive() && wheel->attachedRigidbody() == &body)
+            f(*wheel);
+    for (std::size_t i = 0; i < object.childCount(); ++i) forEachWheel(*object.child(i), body, f);
 }
 
 } // namespace
 
 std::vector<WheelController*> wheelsOf(const engine::Rigidbody& body) {
     std::vector<WheelController*> wheels;
-    collectWheels(body.sceneObject(), body, wheels);
+    forEachWheel(body.sceneObject(), body, [&](WheelController& wheel) { wheels.push_back(&wheel); });
     return wheels;
 }
 
@@ -52,7 +57,8 @@ float TrailerBrake::brakeTorqueNow() const {
     const engine::Rigidbody* towing = towingBody();
     if (!towing) return parkingBrakeTorque;
     float strongest = 0.0f;
-    for (const WheelController* wheel : wheelsOf(*towing)) strongest = std::max(strongest, wheel->brakeTorque());
+    forEachWheel(towing->sceneObject(), *towing,
+                 [&](const WheelController& wheel) { strongest = std::max(strongest, wheel.brakeTorque()); });
     return serviceBrakeShare * strongest;
 }
 
@@ -61,7 +67,7 @@ void TrailerBrake::fixedUpdate() {
     if (!own) return;
     const float torque = brakeTorqueNow();
     // Setting the same torque again changes nothing, so a parked trailer can sleep.
-    for (WheelController* wheel : wheelsOf(*own)) wheel->brakeTorque(torque);
+    forEachWheel(own->sceneObject(), *own, [torque](WheelController& wheel) { wheel.brakeTorque(torque); });
 }
 
 } // namespace wheels
