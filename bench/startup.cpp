@@ -36,7 +36,12 @@ void BM_StartupToMainMenu(benchmark::State& state) {
         packages::addPackageSystems(engine);
         engine.scenes().loadScene("Splash");
         engine.frame(1.0f / 60.0f);
-        engine.findFirst<game::SplashLoadingController>()->LoadScene(); // the delay, skipped
+        auto* splash = engine.findFirst<game::SplashLoadingController>();
+        if (!splash) {
+            state.SkipWithError("the splash scene has no SplashLoadingController");
+            break;
+        }
+        splash->LoadScene(); // the delay, skipped
         engine.frame(1.0f / 60.0f);
         engine.frame(1.0f / 60.0f); // the menu's first frame: start() has run, it is interactive
         const engine::SceneObject* menu = engine.findObject("Canvas/Menu/Play");
