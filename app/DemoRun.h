@@ -17,8 +17,8 @@ namespace app {
 
 // The play-through of --demo: from the splash through the menu's garage, where it takes the
 // tractor (the vehicle with the coupling pin that level 1's route drives), and the menu's Play
-// into level 1 of the career mode, where the autopilot follows the level's route from config/level_routes.json
-// (couple the trailer, deliver it, drive through the finish). It tells a person what happens
+// into level 1 of the career mode, where the autopilot follows the level's route from
+// config/level_routes.json (couple the trailer, deliver it, drive through the finish). It tells a person what happens
 // as it happens: each step as it begins, the missions, the win, and the coins before and after.
 class DemoRun {
 public:
