@@ -153,8 +153,9 @@ std::string CommandLine::usage() {
   --scene NAME       first scene to load (default Splash)
   --seconds S        unscaled seconds to run (default 10; with --script, until the scenario ends)
   --script FILE      run a scenario (docs/scenarios.md); exit 1 when it fails
-  --demo             play level 1 by autopilot from the splash through the menu's Play:
-                     couple, deliver, finish, saying what happens; exit 0 on a win
+  --demo             play level 1 by autopilot from the splash through the menu's garage
+                     (taking the tractor) and Play: couple, deliver, finish, saying what
+                     happens; exit 0 on a win
   --trace FILE       write the trace, one JSON object a line (docs/trace.md)
   --fps              at the end, print the frames per second of each scene the run went
                      through, over real time (each frame counts for the scene active at its end)

@@ -13,11 +13,23 @@ namespace {
 
 using nlohmann::json;
 
-// The front end's part of the run, before the level's own route.
-json menuSteps() {
-    return json::array({
+// The front end's part of the run, before the level's own route. The garage opens on the stored
+// vehicle; each Previous press steps one place towards the tractor.
+json menuSteps(int32_t storedVehicle) {
+    json steps = json::array({
         {{"name", "the splash screen gives way to the main menu"}, {"waitFor", {{"scene", "MainMenu"}}}, {"timeout", 10}},
         {{"name", "the menu is up"}, {"wait", 0.2}},
+        {{"name", "open the garage"}, {"click", "Canvas/Menu/Garage"}},
+        {{"name", "the garage is up"}, {"wait", 0.2}},
+    });
+    for (int32_t shown = storedVehicle; shown > DemoRun::kTractor; --shown)
+        steps.push_back({{"name", "browse back towards the tractor"}, {"click", "Canvas/Garage/Previous"}});
+    const json rest = json::array({
+        {{"name", "take the tractor, the vehicle with the coupling pin"},
+         {"expect", {{"active", {{"Showroom/Vehicles/Tractor_01", true}, {"Canvas/Garage/Offer/Selected", true}}},
+                     {"store", {{"lastSelectedInventoryItem", DemoRun::kTractor}}}}}},
+        {{"name", "back to the menu"}, {"click", "Canvas/Garage/TopBar/Back"}},
+        {{"name", "the menu is up again"}, {"wait", 0.2}},
         {{"name", "press Play"}, {"click", "Canvas/Menu/Play"}},
         {{"name", "the mode panel is up"}, {"wait", 0.2}},
         {{"name", "choose the career mode"}, {"click", "Canvas/ModePanel/Career"}},
@@ -26,13 +38,15 @@ json menuSteps() {
         {{"name", "level 1 of the career mode loads"}, {"waitFor", {{"scene", "GamePlay"}}}, {"timeout", 10}},
         {{"name", "the tractor settles at the spawn point"}, {"wait", 1.0}},
     });
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    return steps;
 }
 
 int32_t storedCoins(engine::Engine& engine) { return engine.store().getInt("coins", 0); }
 
 } // namespace
 
-std::optional<json> DemoRun::scenario(const std::filesystem::path& contentDir, std::string& error) {
+std::optional<json> DemoRun::scenario(const std::filesystem::path& contentDir, int32_t storedVehicle, std::string& error) {
     const std::filesystem::path file = contentDir / "config" / "level_routes.json";
     std::ifstream in(file);
     const json routes = in ? json::parse(in, nullptr, false) : json();
@@ -44,11 +58,11 @@ std::optional<json> DemoRun::scenario(const std::filesystem::path& contentDir, s
         error = fmt::format("{} holds no route for {}", file.string(), kLevel);
         return std::nullopt;
     }
-    json steps = menuSteps();
+    json steps = menuSteps(storedVehicle);
     for (const json& step : *route) steps.push_back(step);
     // Time for a person at the window to see the win panel.
     steps.push_back({{"name", "a look at the win panel"}, {"wait", 2.0}});
-    return json{{"description", fmt::format("The demo: from the splash into {} and through it by autopilot.", kLevel)},
+    return json{{"description", fmt::format("The demo: from the splash through the garage into {} and through it by autopilot.", kLevel)},
                 {"steps", steps}};
 }
 

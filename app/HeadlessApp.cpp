@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/testing/ScenarioRunner.h"
 #include "game/GameComponents.h"
+#include "game/progress/DataController.h"
 #include "packages/Packages.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/Scene.h"
@@ -74,6 +75,7 @@ int HeadlessApp::run() {
         return kExitBadArguments;
     }
     engine.trace().record("run_started", startFields());
+    if (options_.demo && !prepareDemo()) return kExitFailed;
 
     std::optional<engine::ScenarioRunner> runner;
     if (scenario_) {
@@ -133,18 +135,6 @@ std::optional<int> HeadlessApp::prepare() {
         complain("the content directory {} does not exist", options_.contentDir.string());
         return kExitBadArguments;
     }
-    if (options_.demo) {
-        std::string error;
-        scenario_ = DemoRun::scenario(options_.contentDir, error);
-        if (!scenario_) {
-            complain("--demo: {}", error);
-            return kExitFailed;
-        }
-        demo_.emplace([](const std::string& line) {
-            fmt::print("{}\n", line);
-            std::fflush(stdout);
-        });
-    }
     if (options_.script) {
         std::ifstream file(*options_.script);
         if (!file) {
@@ -159,6 +149,20 @@ std::optional<int> HeadlessApp::prepare() {
     }
     if (options_.freshData && !removeStore()) return kExitBadArguments;
     return std::nullopt;
+}
+
+bool HeadlessApp::prepareDemo() {
+    std::string error;
+    scenario_ = DemoRun::scenario(options_.contentDir, game::DataController::lastSelectedInventoryItem(), error);
+    if (!scenario_) {
+        complain("--demo: {}", error);
+        return false;
+    }
+    demo_.emplace([](const std::string& line) {
+        fmt::print("{}\n", line);
+        std::fflush(stdout);
+    });
+    return true;
 }
 
 bool HeadlessApp::removeStore() const {

@@ -35,6 +35,9 @@ public:
 private:
     // Checks the paths and reads the scenario; returns the exit status to stop with, if any.
     std::optional<int> prepare();
+    // The demo's run from the stored progress (the vehicle the player has chosen); false, and
+    // why, when the level's route cannot be read.
+    bool prepareDemo();
     engine::EngineConfig engineConfig() const;
     // Deletes progress.db and its -wal/-shm files; false (and a message) when one stays.
     bool removeStore() const;

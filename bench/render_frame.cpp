@@ -6,6 +6,8 @@
 //   - BM_TestTrackFrame: the same for the test track with the van, physics included;
 //   - BM_GamePlayLevelOneFrame: the same for the gameplay scene with level 1 of the career
 //     chosen as the main menu's Play chooses it, the tractor standing at its spawn point;
+//   - BM_MainMenuGarageFrame: the same for the main menu with its garage open, the tractor on
+//     the turntable under the showcase camera, as the menu's Garage button opens it;
 //   - BM_EmptyGlFrame: the same engine and window drawing no camera, only clearing and
 //     swapping; the difference is the renderer's own cost per frame.
 // The figure to hold: 60 frames per second on two cores with software GL (LP_NUM_THREADS=2
@@ -14,7 +16,9 @@
 #include "engine/EngineTypes.h"
 #include "engine/platform/WindowSystem.h"
 #include "engine/render/Presentation.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/UiInput.h"
 #include "game/GameComponents.h"
 #include "game/progress/ApplicationController.h"
 #include "game/progress/DataController.h"
@@ -23,6 +27,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -62,7 +67,8 @@ private:
     }
 };
 
-void runFrames(benchmark::State& state, const char* scene, void (*beforeLoad)() = nullptr) {
+void runFrames(benchmark::State& state, const char* scene, void (*beforeLoad)() = nullptr,
+               std::string (*afterLoad)(engine::TestWorld&) = nullptr) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::TestWorld::Options options;
     options.contentDir = HITCH_CONTENT_DIR;
@@ -79,6 +85,10 @@ void runFrames(benchmark::State& state, const char* scene, void (*beforeLoad)() 
     world.engine().get<engine::WindowSystem>()->setPaced(false);
     if (beforeLoad) beforeLoad();
     if (scene) world.loadScene(scene);
+    if (const std::string failed = afterLoad ? afterLoad(world) : std::string(); !failed.empty()) {
+        state.SkipWithError(failed.c_str());
+        return;
+    }
     world.step(10); // shaders, meshes and caches out of the way
     split = FrameSplit{};
     const Clock::time_point start = Clock::now();
@@ -105,6 +115,19 @@ void BM_GamePlayLevelOneFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_GamePlayLevelOneFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
+
+void BM_MainMenuGarageFrame(benchmark::State& state) {
+    runFrames(state, "MainMenu", nullptr, [](engine::TestWorld& world) {
+        world.step(); // the menu's first frame: its panel stack starts
+        engine::SceneObject* garage = world.engine().findObject("Canvas/Menu/Garage");
+        if (!garage) return std::string("no Garage button on the menu");
+        engine::ui::UiInput::click(*garage);
+        world.step();
+        const engine::SceneObject* tractor = world.engine().findObject("Showroom/Vehicles/Tractor_01");
+        return tractor && tractor->activeInHierarchy() ? std::string() : std::string("the garage shows no tractor");
+    });
+}
+BENCHMARK(BM_MainMenuGarageFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 void BM_EmptyGlFrame(benchmark::State& state) { runFrames(state, nullptr); }
 BENCHMARK(BM_EmptyGlFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();

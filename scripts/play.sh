@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release preset and starts the game: in a window where
 # there is a display; without one (and without arguments), the headless demo: level 1 played
-# by autopilot from the splash through the menu's Play to the win.
+# by autopilot from the splash through the menu's garage and Play to the win.
 # Extra arguments go to the game, e.g. ./scripts/play.sh --scene TestTrack
 set -euo pipefail
 cd "$(dirname "$0")/.."

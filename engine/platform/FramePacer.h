@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 namespace engine {
 
@@ -10,15 +11,22 @@ namespace engine {
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
+    using Now = std::function<Clock::time_point()>;
+    using SleepUntil = std::function<void(Clock::time_point)>;
 
-    explicit FramePacer(int refreshRate);
+    // The clock and the sleep are the system's unless given (tests give their own).
+    explicit FramePacer(int refreshRate, Now now = Clock::now, SleepUntil sleepUntil = defaultSleep);
 
     // Call once per frame after the swap; sleeps when the display does not pace the frame.
     void endFrame(bool displayPaces);
 
 private:
+    static void defaultSleep(Clock::time_point until);
+
     Clock::duration period_;
-    Clock::time_point last_ = Clock::now();
+    Now now_;
+    SleepUntil sleepUntil_;
+    Clock::time_point last_;
 };
 
 } // namespace engine

@@ -83,6 +83,8 @@ public:
 
     // The model on show; null when there is none.
     engine::SceneObject* shownItem() const;
+    // Buy and get-free for a vehicle not owned, the selected mark for an owned one.
+    void showOwned(bool owned);
 
 private:
     // Browsing by the difference to the stored vehicle lands on it from wherever the garage is.
@@ -91,7 +93,6 @@ private:
     // The entry of a vehicle; null, logged once, when the table has none.
     InventoryItem* entry(int32_t index);
     void showStats(int32_t index);
-    void showOwned(bool owned);
     void showPrice(int32_t index);
     // After the vehicle on show was recorded as owned: its badge goes, it becomes the stored
     // vehicle and shows its selected mark.

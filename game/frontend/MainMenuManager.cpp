@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/InventoryController.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/progress/DataController.h"
 
@@ -86,8 +87,27 @@ void MainMenuManager::UnlockAllLevels() {
 }
 
 void MainMenuManager::UnlockInventory() {
-    // Inventory: on its single instance, when present, SetUnlockInventoryItem(id) for each of
-    // its Items, then its Buy and GetFree buttons hidden and Selected shown.
+    InventoryController* inventory = garage();
+    if (!inventory) {
+        engine::ComponentFaults::warnOnce(*this, "InventoryController.instance", "no garage; no vehicle unlocked");
+        return;
+    }
+    DataController* progress = DataController::instance();
+    if (!progress) {
+        engine::ComponentFaults::warnOnce(*this, "DataController.instance", "no progress store; no vehicle unlocked");
+        return;
+    }
+    for (std::size_t id = 0; id < inventory->Items.size(); ++id) progress->SetUnlockInventoryItem(static_cast<int32_t>(id));
+    inventory->showOwned(true);
+}
+
+InventoryController* MainMenuManager::garage() const {
+    if (InventoryController* woken = InventoryController::instance.get()) return woken;
+    // A panel never opened has not woken its components, so the instance is still empty.
+    for (const engine::Ref<engine::SceneObject>& panel : CanvasList)
+        if (panel)
+            if (InventoryController* found = panel->getComponentInChildren<InventoryController>(true)) return found;
+    return nullptr;
 }
 
 engine::SceneObject* MainMenuManager::topPanel() const { return _canvas.empty() ? nullptr : _canvas.back().get(); }

@@ -15,6 +15,8 @@ class Text;
 
 namespace game {
 
+class InventoryController;
+
 // The main menu's panels: one on screen at a time, the ones passed through kept on a stack
 // so that a back button returns to the one below. Also shows the coin balance and, when the
 // scene asks for it, opens every level and vehicle 1 s after the menu opens.
@@ -46,11 +48,14 @@ public:
     // Leaves the panel on screen for the one below it; the root panel is never left.
     void BackBTnClik();
     void UnlockAllLevels();
+    // Owns every vehicle of the garage, whether or not the garage was opened yet.
     void UnlockInventory();
 
 private:
     // The panel on screen: the top of the stack, null when the stack is empty or it was removed.
     engine::SceneObject* topPanel() const;
+    // The garage: its instance once it woke, else the one among the panels, not yet opened.
+    InventoryController* garage() const;
     // Hides the panel on screen and shows CanvasList[panelIndex] on top of it; false (logged
     // once) when there is no such panel.
     bool openPanel(int32_t panelIndex);

@@ -353,6 +353,23 @@ std::size_t countOf(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The level's route needs the coupling pin: a player who drives the pickup still sees the demo
+// browse the garage back to the tractor and win with it.
+TEST_F(HeadlessAppTest, DemoTakesTheTractorFromTheGarageWhateverVehicleWasStored) {
+    const std::string data = (dir / "data").string();
+    const auto pickupOwner = writeScenario("pickup.json", R"({"store": {"InventoryItemUnlocked2": 1, "lastSelectedInventoryItem": 2},
+                                                             "steps": [{"wait": 0.1}]})");
+    const RunResult stored =
+        run({"--headless", "--scene", "MainMenu", "--data-dir", data, "--fresh-data", "--script", pickupOwner.string()});
+    ASSERT_EQ(stored.exitCode, 0) << stored.output;
+
+    const RunResult demo = run({"--headless", "--demo", "--data-dir", data});
+    EXPECT_EQ(demo.exitCode, 0) << demo.output;
+    EXPECT_EQ(countOf(demo.output, "browse back towards the tractor"), 2u) << demo.output;
+    EXPECT_NE(demo.output.find("take the tractor"), std::string::npos) << demo.output;
+    EXPECT_NE(demo.output.find("demo: won\n"), std::string::npos) << demo.output;
+}
+
 TEST_F(HeadlessAppTest, WithoutADisplayTheGameSaysSoInOneLineAndRunsHeadless) {
     const RunResult result = run({"--seconds", "0.1", "--data-dir", (dir / "data").string()}, withoutDisplay());
     EXPECT_EQ(result.exitCode, 0) << result.output;

@@ -4,6 +4,7 @@
 #include "engine/platform/Application.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/InventoryController.h"
 
 #include <fmt/format.h>
 
@@ -114,6 +115,38 @@ TEST_F(MainMenuNavigationTest, UnlockFullGameOpensEveryLevelOfEveryModeOneSecond
     EXPECT_EQ(world.store().getInt("lastSelectedGameMode"), static_cast<int32_t>(modes.size()) - 1);
     for (std::size_t i = 1; i < levels().button.size(); ++i)
         EXPECT_TRUE(levels().button[i]->getComponent<engine::ui::Button>()->interactable()) << "the list was refreshed";
+}
+
+// The garage sits on a panel that wakes only when first opened; the unlock reaches it either way.
+TEST_F(MainMenuNavigationTest, UnlockFullGameOwnsEveryVehicleWhetherOrNotTheGarageWasOpened) {
+    for (const bool garageOpenedFirst : {false, true}) {
+        SCOPED_TRACE(garageOpenedFirst ? "garage opened first" : "garage not opened");
+        world.store().deleteAll();
+        world.loadScene("MainMenu");
+        menu().isUnlockFullGame = true;
+        world.step();
+        if (garageOpenedFirst) {
+            click("Canvas/Menu/Garage");
+            click("Canvas/Garage/Next");
+            ASSERT_TRUE(active("Canvas/Garage/Offer/Buy")) << "vehicle 1 is for sale before the unlock";
+        }
+        world.stepSeconds(1.1f);
+        if (garageOpenedFirst) {
+            EXPECT_FALSE(active("Canvas/Garage/Offer/Buy"));
+            EXPECT_FALSE(active("Canvas/Garage/Offer/GetFree"));
+            EXPECT_TRUE(active("Canvas/Garage/Offer/Selected"));
+        } else {
+            click("Canvas/Menu/Garage");
+        }
+        const InventoryController& garage = *InventoryController::instance;
+        ASSERT_GT(garage.Items.size(), 1u);
+        for (std::size_t id = 0; id < garage.Items.size(); ++id) {
+            EXPECT_EQ(world.store().getInt(fmt::format("InventoryItemUnlocked{}", id)), 1) << id;
+            click("Canvas/Garage/Next");
+            EXPECT_TRUE(active("Canvas/Garage/Offer/Selected")) << "after vehicle " << id;
+            EXPECT_FALSE(active("Canvas/Garage/Offer/Buy")) << "after vehicle " << id;
+        }
+    }
 }
 
 } // namespace
