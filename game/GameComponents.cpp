@@ -1,6 +1,8 @@
 #include "game/GameComponents.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/analytics/PlatformInitializer.h"
 #include "game/audio/ButtonSound.h"
 #include "game/audio/GameplaySoundController.h"
 #include "game/audio/MenuSoundController.h"
@@ -71,6 +73,8 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<DataController>("DataController");
     types.add<ApplicationController>("ApplicationController");
     types.add<SplashLoadingController>("SplashLoadingController");
+    types.add<AnalyticsManager>("AnalyticsManager");
+    types.add<PlatformInitializer>("PlatformInitializer");
     types.add<LoadingController>("LoadingController");
     types.add<gyroCamera>("gyroCamera");
     types.add<VomaridScreenShoot>("VomaridScreenShoot");

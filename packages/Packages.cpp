@@ -2,6 +2,7 @@
 
 #include "engine/loop/Engine.h"
 #include "engine/scene/TypeRegistry.h"
+#include "packages/appplatform/AppPlatform.h"
 #include "packages/camkit/FollowCamera.h"
 #include "packages/enginesound/EngineSound.h"
 #include "packages/reflection/PlanarReflection.h"
@@ -32,6 +33,7 @@ void addPackageSystems(engine::Engine& engine) {
     engine.add<touchinput::PlatformInput>(touchInput);
     // Draws the on-screen buttons, when there is a renderer.
     engine.add<touchinput::OnScreenControlsOverlay>(touchInput);
+    engine.add<appplatform::AppPlatform>();
 }
 
 void addPackageSteps(engine::ScenarioRunner& runner, engine::Engine& engine) {
