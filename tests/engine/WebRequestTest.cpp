@@ -154,17 +154,7 @@ TEST_F(WebRequestTest, OfflineARequestFailsAtTheNextFrameAndTheServerSeesNothing
 TEST_F(WebRequestTest, AnAnswerLargerThanTheCapEndsInAnErrorWithNoText) {
     const std::string huge((std::size_t{1} << 20) + 1, 'x');
     server.answer("/sized", 200, huge);
-    server.server().Get("/chunked", [&huge](const httplib::Request&, httplib::Response& response) {
-        // No length up front: the cap must hold while the answer streams in.
-        response.set_chunked_content_provider("text/plain", [&huge](std::size_t offset, httplib::DataSink& sink) {
-            if (offset >= huge.size()) {
-                sink.done();
-                return true;
-            }
-            sink.write(huge.data() + offset, std::min<std::size_t>(64 * 1024, huge.size() - offset));
-            return true;
-        });
-    });
+    server.answer("/chunked", 200, huge, /*streamed*/ true); // the cap must hold while it streams in
     for (const char* path : {"/sized", "/chunked"}) {
         WebRequest request = WebRequest::get(server.url(path));
         sendAndWait(request);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,6 +33,11 @@ public:
     LoopbackServer() {
         // One request per connection: a client's idle connection never holds the server's stop.
         server_.set_keep_alive_max_count(1);
+        const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+            serve(request, response);
+        };
+        server_.Get(".*", handler);
+        server_.Post(".*", handler);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -47,26 +53,16 @@ public:
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     std::string base() const { return url(""); }
 
-    // Answers GET and POST to path with this status and body, recording each request.
-    void answer(const std::string& path, int status, std::string body) {
-        auto handler = [this, status, body](const httplib::Request& request, httplib::Response& response) {
-            record(request);
-            response.status = status;
-            response.set_content(body, "text/plain");
-        };
-        server_.Get(path, handler);
-        server_.Post(path, handler);
+    // GET and POST to path are answered with this status and body from now on (a path never
+    // named answers 404). A streamed body goes out in chunks, with no length up front.
+    void answer(const std::string& path, int status, std::string body, bool streamed = false) {
+        std::lock_guard lock(mutex_);
+        routes_[path] = Route{status, std::move(body), streamed, false};
     }
-    // Accepts requests to path and answers none until release() (or half a minute).
+    // Requests to path are accepted and answered by none until release() (or half a minute).
     void stall(const std::string& path) {
-        auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-            record(request);
-            std::unique_lock lock(mutex_);
-            released_.wait_for(lock, std::chrono::seconds(30), [this] { return isReleased_; });
-            response.set_content("late", "text/plain");
-        };
-        server_.Get(path, handler);
-        server_.Post(path, handler);
+        std::lock_guard lock(mutex_);
+        routes_[path] = Route{200, "late", false, true};
     }
     void release() {
         {
@@ -75,8 +71,6 @@ public:
         }
         released_.notify_all();
     }
-    httplib::Server& server() { return server_; }
-
     std::vector<Seen> seen() const {
         std::lock_guard lock(mutex_);
         return seen_;
@@ -84,10 +78,34 @@ public:
     std::size_t requestCount() const { return seen().size(); }
 
 private:
-    void record(const httplib::Request& request) {
-        std::lock_guard lock(mutex_);
+    struct Route {
+        int status = 404;
+        std::string body;
+        bool streamed = false;
+        bool stalls = false;
+    };
+
+    void serve(const httplib::Request& request, httplib::Response& response) {
+        std::unique_lock lock(mutex_);
         seen_.push_back({request.method, request.path, request.body, request.get_header_value("Content-Type"),
                          request.params});
+        const auto found = routes_.find(request.path);
+        const Route route = found == routes_.end() ? Route{} : found->second;
+        if (route.stalls) released_.wait_for(lock, std::chrono::seconds(30), [this] { return isReleased_; });
+        lock.unlock();
+        response.status = route.status;
+        if (!route.streamed) {
+            response.set_content(route.body, "text/plain");
+            return;
+        }
+        response.set_chunked_content_provider("text/plain", [body = route.body](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= body.size()) {
+                sink.done();
+                return true;
+            }
+            sink.write(body.data() + offset, std::min<std::size_t>(64 * 1024, body.size() - offset));
+            return true;
+        });
     }
 
     httplib::Server server_;
@@ -96,6 +114,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable released_;
     bool isReleased_ = false;
+    std::map<std::string, Route> routes_;
     std::vector<Seen> seen_;
 };
 
