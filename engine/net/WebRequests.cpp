@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -23,7 +24,8 @@ nlohmann::json fieldNames(const WebForm& form) {
     return names;
 }
 
-long milliseconds(float seconds) { return std::lround(static_cast<double>(seconds) * 1000.0); }
+// Within a millisecond and a day, so any setting makes a sound curl time-out.
+long milliseconds(float seconds) { return std::lround(std::clamp(static_cast<double>(seconds), 0.001, 86400.0) * 1000.0); }
 
 } // namespace
 
@@ -62,10 +64,10 @@ void WebRequests::send(const std::shared_ptr<WebRequest::State>& request) {
         deliver(engine.mainThread(), request, WebResult{0, std::string(kUnreachable), {}, 0.0});
         return;
     }
-    system->start(request);
+    system->submit(request);
 }
 
-void WebRequests::start(const std::shared_ptr<WebRequest::State>& request) {
+void WebRequests::submit(const std::shared_ptr<WebRequest::State>& request) {
     if (!worker_) {
         MainThreadQueue& queue = Engine::current().mainThread();
         worker_ = std::make_unique<CurlWorker>([&queue](std::shared_ptr<WebRequest::State> done, WebResult result) {

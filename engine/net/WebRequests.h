@@ -53,7 +53,7 @@ public:
     const Settings& settings() const { return settings_; }
 
 private:
-    void start(const std::shared_ptr<WebRequest::State>& request);
+    void submit(const std::shared_ptr<WebRequest::State>& request);
     // Hands the result to the main thread's queue (from any thread), where the request is
     // marked done and traced.
     static void deliver(MainThreadQueue& queue, std::shared_ptr<WebRequest::State> request, WebResult result);

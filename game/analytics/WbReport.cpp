@@ -54,8 +54,11 @@ engine::Routine WbReport::SendReportPRC(std::string PRICE, std::string PRODUCT_C
 }
 
 std::string WbReport::reportUrl(std::string_view path) const {
-    const std::string base = WebServiceAddress::of(*this, WebServiceAddress::kReporting);
-    return base.empty() ? base : base + std::string(path);
+    std::string base = WebServiceAddress::of(*this, WebServiceAddress::kReporting);
+    if (base.empty()) return base;
+    // A base written with its closing slash names the same server.
+    if (base.ends_with('/')) base.pop_back();
+    return base + std::string(path);
 }
 
 std::string WbReport::stored(std::string_view key) {

@@ -124,6 +124,8 @@ TEST_F(ReportingTest, ASalesReportSendsThePriceAndProductCodeExactlyAsPassed) {
         std::string productCode;
     };
     const std::vector<Case> cases = {{"1.99", "coins_1000"}, {"", ""}, {"0,99 €", "pack&more=1+1"}};
+    // Written with its closing slash, the base names the same server.
+    world.engine().get<engine::WebRequests>()->services().set("reporting", server.base() + "/");
     world.store().setString("LCT", "Germany");
     WbReport& report = world.emptyScene().createObject("Reporting").addComponent<WbReport>();
     world.store().setString("INSTALLx1", "true");
