@@ -38,9 +38,8 @@ engine::Routine WbReadLocation::GetLOC() {
 
     const std::vector<std::string> lines = pieces(request.text());
     // Only what would be stored must be text; the first line and any after the third are not read.
-    const auto stored = std::ranges::subrange(lines.begin() + std::min<std::ptrdiff_t>(1, std::ssize(lines)),
-                                              lines.begin() + std::min<std::ptrdiff_t>(3, std::ssize(lines)));
-    if (!std::ranges::all_of(stored, isPlainText)) {
+    for (std::size_t i = 1; i < std::min<std::size_t>(lines.size(), 3); ++i) {
+        if (isPlainText(lines[i])) continue;
         engine::Log::info("the location answer is not plain text; nothing is stored");
         co_return;
     }
