@@ -41,7 +41,7 @@ std::string readSeconds(std::string_view text, float maximum, float& out) {
 
 std::string notEmpty(std::string_view text) { return text.empty() ? "takes a non-empty value" : ""; }
 
-constexpr std::array<OptionSpec, 15> kOptions{{
+constexpr std::array<OptionSpec, 17> kOptions{{
     {"--help", false, [](Options& o, std::string_view) { o.help = true; return std::string(); }},
     {"--headless", false, [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
     {"--fullscreen", false, [](Options& o, std::string_view) { o.fullscreen = true; return std::string(); }},
@@ -49,6 +49,8 @@ constexpr std::array<OptionSpec, 15> kOptions{{
     {"--fresh-data", false, [](Options& o, std::string_view) { o.freshData = true; return std::string(); }},
     {"--demo", false, [](Options& o, std::string_view) { o.demo = true; return std::string(); }},
     {"--fps", false, [](Options& o, std::string_view) { o.fps = true; return std::string(); }},
+    {"--offline", false, [](Options& o, std::string_view) { o.offline = true; return std::string(); }},
+    {"--services", true, [](Options& o, std::string_view v) { o.services = v; return notEmpty(v); }},
     {"--data-dir", true, [](Options& o, std::string_view v) { o.dataDir = v; return notEmpty(v); }},
     {"--content", true, [](Options& o, std::string_view v) { o.contentDir = v; return notEmpty(v); }},
     {"--scene", true, [](Options& o, std::string_view v) { o.scene = v; return notEmpty(v); }},
@@ -156,6 +158,9 @@ std::string CommandLine::usage() {
   --demo             play level 1 by autopilot from the splash through the menu's garage
                      (taking the tractor) and Play: couple, deliver, finish, saying what
                      happens; exit 0 on a win
+  --offline          start with the internet not reachable: web requests fail at the next
+                     frame without opening a socket (a scenario's "network" step changes it)
+  --services FILE    the web services' addresses (JSON, as content/config/services.json)
   --trace FILE       write the trace, one JSON object a line (docs/trace.md)
   --fps              at the end, print the frames per second of each scene the run went
                      through, over real time (each frame counts for the scene active at its end)

@@ -29,6 +29,10 @@ struct Options {
     bool demo = false;
     // Print each scene's frames per second at the end of the run (FrameRateReport).
     bool fps = false;
+    // Start with the internet not reachable: web requests fail at once, opening no socket.
+    bool offline = false;
+    // The service addresses to use instead of the content's config/services.json.
+    std::optional<std::filesystem::path> services;
     // The arguments as given, for the trace.
     std::vector<std::string> arguments;
 };

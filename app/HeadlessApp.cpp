@@ -9,6 +9,7 @@
 #include "engine/render/Presentation.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/loop/Engine.h"
+#include "engine/net/WebRequests.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/testing/ScenarioRunner.h"
 #include "game/GameComponents.h"
@@ -70,6 +71,7 @@ int HeadlessApp::run() {
     // After the window, so the tilt keys of a frame move the tilt in that frame.
     engine.add<engine::Accelerometer>();
     packages::addPackageSystems(engine);
+    engine.add<engine::WebRequests>(webSettings());
     if (options_.trace && !engine.trace().writeTo(*options_.trace)) {
         complain("cannot write the trace file {}", options_.trace->string());
         return kExitBadArguments;
@@ -127,7 +129,14 @@ engine::EngineConfig HeadlessApp::engineConfig() const {
     config.contentDir = options_.contentDir;
     config.dataDir = options_.dataDir;
     config.seed = options_.seed;
+    config.application.offline = options_.offline;
     return config;
+}
+
+engine::WebRequests::Settings HeadlessApp::webSettings() const {
+    engine::WebRequests::Settings settings;
+    if (options_.services) settings.servicesFile = *options_.services;
+    return settings;
 }
 
 std::optional<int> HeadlessApp::prepare() {

@@ -4,6 +4,7 @@
 #include "app/DemoRun.h"
 #include "app/FrameClock.h"
 #include "app/FrameRateReport.h"
+#include "engine/net/WebRequests.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,7 @@ private:
     // why, when the level's route cannot be read.
     bool prepareDemo();
     engine::EngineConfig engineConfig() const;
+    engine::WebRequests::Settings webSettings() const;
     // Deletes progress.db and its -wal/-shm files; false (and a message) when one stays.
     bool removeStore() const;
     nlohmann::json startFields() const;

@@ -14,8 +14,14 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # Sound device and its audio thread (SDL2_mixer).
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# Web requests.
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 if(HITCH_BUILD_TESTS)
   find_package(GTest REQUIRED)
+endif()
+if(HITCH_BUILD_TESTS OR HITCH_BUILD_BENCH)
+  # A real HTTP server on 127.0.0.1 for the web-request tests and benchmark (never the game).
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(HITCH_BUILD_BENCH)
   find_package(benchmark REQUIRED)

@@ -3,6 +3,8 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/PlatformInitializer.h"
+#include "game/analytics/WbReadLocation.h"
+#include "game/analytics/WbReport.h"
 #include "game/audio/ButtonSound.h"
 #include "game/audio/GameplaySoundController.h"
 #include "game/audio/MenuSoundController.h"
@@ -75,6 +77,8 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<SplashLoadingController>("SplashLoadingController");
     types.add<AnalyticsManager>("AnalyticsManager");
     types.add<PlatformInitializer>("PlatformInitializer");
+    types.add<WbReadLocation>("WbReadLocation");
+    types.add<WbReport>("WbReport");
     types.add<LoadingController>("LoadingController");
     types.add<gyroCamera>("gyroCamera");
     types.add<VomaridScreenShoot>("VomaridScreenShoot");

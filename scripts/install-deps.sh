@@ -15,6 +15,8 @@ packages=(
   fonts-dejavu-core
   # sound: SDL2_mixer on the SDL2 audio device
   libsdl2-mixer-dev
+  # web requests (libcurl); the tests' loopback HTTP server (cpp-httplib)
+  libcurl4-openssl-dev libcpp-httplib-dev
 )
 
 missing=()

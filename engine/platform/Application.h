@@ -24,10 +24,12 @@ public:
         std::string urlOpener = "xdg-open";
         // The platform reported; a desktop build is LinuxPlayer (tests pretend to be a phone).
         RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+        // Starts with the internet not reachable, as forceOffline(true) does (hitch --offline).
+        bool offline = false;
     };
 
     Application() = default;
-    explicit Application(Settings settings) : settings_(std::move(settings)) {}
+    explicit Application(Settings settings) : settings_(std::move(settings)), forcedOffline_(settings_.offline) {}
 
     RuntimePlatform platform() const { return settings_.platform; }
     const std::string& identifier() const { return settings_.identifier; }

@@ -2,6 +2,8 @@
 // second run reading what the first one stored) and windowed ones (no display, captures with
 // the offscreen driver and under an Xvfb the test starts, fullscreen on a larger screen).
 // Needs the hitch target built.
+#include "../support/LoopbackServer.h"
+
 #include <glm/vec2.hpp>
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -84,8 +86,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs hitch with arguments (no shell), stdout and stderr captured; killed after a minute.
+    // Runs hitch offline with arguments: the splash's reports never reach the internet.
     RunResult run(std::vector<std::string> arguments, std::optional<std::vector<std::string>> environment = {}) {
+        arguments.insert(arguments.begin(), "--offline");
+        return runOnline(std::move(arguments), std::move(environment));
+    }
+    // Runs hitch with arguments (no shell), stdout and stderr captured; killed after a minute.
+    RunResult runOnline(std::vector<std::string> arguments, std::optional<std::vector<std::string>> environment = {}) {
         arguments.insert(arguments.begin(), kHitch.string());
         std::vector<std::string> env = environment ? *environment : environmentWithout({});
         auto argv = pointers(arguments);
@@ -154,7 +161,7 @@ TEST_F(HeadlessAppTest, TimedRunGoesFromSplashToMenuAndLeavesTraceAndStore) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front()["kind"], "run_started");
     EXPECT_EQ(events.front()["arguments"],
-              Json({"--headless", "--seconds", "5", "--data-dir", data.string(), "--trace", trace.string()}));
+              Json({"--offline", "--headless", "--seconds", "5", "--data-dir", data.string(), "--trace", trace.string()}));
     std::vector<std::string> loaded;
     float menuLoadedAt = -1.0f;
     for (const auto& e : events) {
@@ -295,6 +302,41 @@ TEST_F(HeadlessAppTest, DataDirectoryDefaultsToXdgDataHomeThenHome) {
     const RunResult nowhere = run({"--headless", "--seconds", "0.1"}, environmentWithout({"XDG_DATA_HOME", "HOME"}));
     EXPECT_EQ(nowhere.exitCode, 2);
     EXPECT_NE(nowhere.output.find("no data directory"), std::string::npos) << nowhere.output;
+}
+
+// --services points the splash's lookup and install report at another server; --offline keeps
+// every request from leaving the process.
+TEST_F(HeadlessAppTest, TheServicesFileNamesWhereTheSplashsRequestsGoAndOfflineSendsNone) {
+    hitch::testing::LoopbackServer server;
+    server.answer("/line", 200, "success\nGermany\nDE\n");
+    server.answer("/insert_count.aspx", 200, "");
+    const fs::path services = dir / "services.json";
+    std::ofstream(services) << Json({{"geolocation", server.url("/line")}, {"reporting", server.base()}}).dump();
+
+    const fs::path offlineTrace = dir / "offline.jsonl";
+    const RunResult offline = run({"--headless", "--seconds", "1", "--services", services.string(), "--data-dir",
+                                   (dir / "offline").string(), "--trace", offlineTrace.string()});
+    ASSERT_EQ(offline.exitCode, 0) << offline.output;
+    EXPECT_EQ(server.requestCount(), 0u);
+    std::size_t refused = 0;
+    for (const auto& e : traceEvents(offlineTrace))
+        if (e["kind"] == "web_request" && e["error"] == "Cannot resolve destination host: the network is not reachable")
+            ++refused;
+    EXPECT_EQ(refused, 2u) << "the lookup and the install report, refused without a socket";
+
+    // Headless frames outrun real time: game time stands still, so the splash stays until the
+    // answers have landed (its reports start in the frame after these steps begin).
+    const fs::path scenario = writeScenario("lookup.json", R"({"steps": [
+        {"setTimeScale": 0},
+        {"waitFor": {"trace": {"kind": "web_request", "method": "POST", "error": ""}}, "timeout": 3600},
+        {"waitFor": {"store": {"LCT": "Germany", "CCODE": "DE", "INSTALLx1": "true"}}, "timeout": 3600}]})");
+    const RunResult online = runOnline({"--headless", "--script", scenario.string(), "--services", services.string(),
+                                        "--data-dir", (dir / "online").string()});
+    ASSERT_EQ(online.exitCode, 0) << online.output;
+    std::vector<std::string> paths;
+    for (const auto& seen : server.seen()) paths.push_back(seen.path);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/insert_count.aspx", "/line"}));
 }
 
 TEST_F(HeadlessAppTest, ExitStatusTellsHowTheRunEnded) {
