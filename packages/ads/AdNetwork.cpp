@@ -130,6 +130,12 @@ bool AdNetwork::closeOpenAd() {
     return true;
 }
 
+bool AdNetwork::clickOpenAd() {
+    if (!open_ || !open_->presented) return false;
+    deliver([ad = open_->ad] { ad->raise("clicked", ad->onAdClicked); });
+    return true;
+}
+
 bool AdNetwork::earnReward() {
     if (!open_ || !open_->rewardDue) return false;
     open_->rewardAt = clock_;

@@ -67,6 +67,8 @@ public:
     void completeLoads();
     // The open full-screen ad closes at the next frame; false when none is open.
     bool closeOpenAd();
+    // The player clicked the open full-screen ad: its clicked event comes at the next frame.
+    bool clickOpenAd();
     // The open rewarded ad earns its reward at the next frame; false when none is open or it
     // grants none (or has already).
     bool earnReward();
