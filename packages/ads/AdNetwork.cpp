@@ -111,10 +111,9 @@ void AdNetwork::show(std::shared_ptr<FullScreenAd> ad, std::function<void(Reward
     deliver([this] { present(); });
 }
 
-bool AdNetwork::addBanner(BannerView& banner) {
+void AdNetwork::addBanner(BannerView& banner) {
     sayItIsSimulated();
     banners_.push_back(&banner);
-    return true;
 }
 
 void AdNetwork::removeBanner(BannerView& banner) { std::erase(banners_, &banner); }
