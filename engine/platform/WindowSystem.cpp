@@ -96,9 +96,12 @@ void WindowSystem::tell(F&& f) {
 }
 
 void WindowSystem::pointerDown(int32_t id, glm::vec2 at) {
-    const auto claimant = std::find_if(listeners_.begin(), listeners_.end(),
+    std::vector<InputListener*> byRank = listeners_;
+    std::stable_sort(byRank.begin(), byRank.end(),
+                     [](const InputListener* a, const InputListener* b) { return a->pointerClaimRank() > b->pointerClaimRank(); });
+    const auto claimant = std::find_if(byRank.begin(), byRank.end(),
                                        [id, at](InputListener* l) { return l->claimsPointer(id, at); });
-    if (claimant != listeners_.end()) claimed_[id] = *claimant;
+    if (claimant != byRank.end()) claimed_[id] = *claimant;
     tellPointer(id, [id, at](InputListener& l) { l.pointerDown(id, at); });
 }
 

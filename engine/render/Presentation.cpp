@@ -4,6 +4,7 @@
 #include "engine/platform/WindowSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenshotKey.h"
+#include "engine/ui/UiPointerInput.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ std::string Presentation::addTo(Engine& engine, const Window::Settings& settings
     auto& window = engine.add<WindowSystem>(std::move(opening.window));
     engine.add<RenderSystem>(window.window(), engine.config().contentDir);
     engine.add<ScreenshotKey>(engine.config().dataDir / "screenshots");
+    engine.add<ui::UiPointerInput>();
     return {};
 }
 

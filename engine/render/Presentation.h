@@ -8,9 +8,9 @@ namespace engine {
 
 class Engine;
 
-// What a run needs to be seen: opens the window and adds the WindowSystem and the
-// RenderSystem (reading meshes and textures from the engine's content folder) to the engine,
-// before any system that listens to the window. The app, the tests and the benchmarks all go
+// What a run needs to be seen: opens the window and adds the WindowSystem, the RenderSystem
+// (reading meshes and textures from the engine's content folder) and the UI's pointer input
+// to the engine, before any system that listens to the window. The app, the tests and the benchmarks all go
 // through here.
 class Presentation {
 public:

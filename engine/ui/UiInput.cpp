@@ -113,6 +113,19 @@ void UiInput::pointerUp(float x, float y) {
     });
 }
 
+void UiInput::pointerCancel() {
+    guarded("pointerCancel", [&] {
+        if (Selectable* held = pressedSelectable_.get()) held->pointerUp(PointerEventData{});
+        pressedSelectable_.reset();
+        pressedObject_.reset();
+    });
+}
+
+bool UiInput::handlesPointerAt(glm::vec2 point) {
+    SceneObject* hit = objectUnder(point);
+    return selectableFrom(hit) || clickTargetFrom(hit);
+}
+
 Graphic* UiInput::raycast(glm::vec2 point) {
     if (!Engine::running()) return nullptr;
     const std::vector<Graphic*> drawn = UiDrawOrder::graphics(Engine::current());

@@ -26,6 +26,12 @@ public:
     static void pointerMove(float x, float y);
     static void pointerUp(float x, float y);
 
+    // The pressed element lets go without a click (the platform took the pointer away).
+    static void pointerCancel();
+    // Whether a press at the point would reach an element: a selectable or a click handler on
+    // or above the top-most raycast-target graphic there.
+    static bool handlesPointerAt(glm::vec2 point);
+
     // The top-most raycast-target graphic at the point, or null.
     static Graphic* raycast(glm::vec2 point);
     // Clicks object as a press and release on it would, without looking at what covers it

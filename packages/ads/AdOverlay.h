@@ -36,6 +36,7 @@ public:
     void shutdown() override;
 
     bool claimsPointer(int32_t id, glm::vec2 position) override;
+    int pointerClaimRank() const override { return kOverlayRank; }
     void pointerDown(int32_t id, glm::vec2 position) override;
     void pointerUp(int32_t id) override { pressed_.erase(id); }
     void pointerCanceled(int32_t id) override { pressed_.erase(id); }

@@ -340,6 +340,31 @@ TEST_F(RenderTest, APointerClaimedAsItGoesDownReachesOnlyItsClaimantUntilItEnds)
                                                        "down 0 100 260", "canceled 0"}));
 }
 
+// Claims everything, at the rank it is given.
+struct RankedClaimer : Recorder {
+    explicit RankedClaimer(int claimRank) : rank(claimRank) {}
+    bool claimsPointer(int32_t, glm::vec2) override { return true; }
+    int pointerClaimRank() const override { return rank; }
+    int rank;
+};
+
+TEST_F(RenderTest, AnOverlayRankedAboveTheOthersClaimsFirstWhenAddedLast) {
+    RankedClaimer plain(0);
+    RankedClaimer overlay(InputListener::kOverlayRank);
+    window().addListener(plain);
+    window().addListener(overlay);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 10;
+    window().handle(e);
+    window().removeListener(plain);
+    window().removeListener(overlay);
+    EXPECT_TRUE(plain.heard.empty());
+    EXPECT_EQ(overlay.heard, (std::vector<std::string>{"down 0 10 350"}));
+}
+
 TEST_F(RenderTest, FrameTimeReadoutDrawsBarsInTheBottomLeftCorner) {
     world.loadScene("RenderCheck");
     renderer().showFrameTime(true);
