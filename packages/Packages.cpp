@@ -2,6 +2,7 @@
 
 #include "engine/loop/Engine.h"
 #include "engine/scene/TypeRegistry.h"
+#include "packages/android/AndroidBridge.h"
 #include "packages/appplatform/AppPlatform.h"
 #include "packages/camkit/FollowCamera.h"
 #include "packages/enginesound/EngineSound.h"
@@ -34,6 +35,7 @@ void addPackageSystems(engine::Engine& engine) {
     // Draws the on-screen buttons, when there is a renderer.
     engine.add<touchinput::OnScreenControlsOverlay>(touchInput);
     engine.add<appplatform::AppPlatform>();
+    engine.add<android::AndroidBridge>();
 }
 
 void addPackageSteps(engine::ScenarioRunner& runner, engine::Engine& engine) {
