@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -119,21 +120,20 @@ JavaValue AndroidBridge::invoke(const JavaClass& javaClass, std::string_view met
         return {};
     }
     const std::vector<JavaKind> kinds = kindsOf(arguments);
-    const JavaClass::Method* chosen = nullptr;
-    for (const JavaClass::Method* overload : overloads)
-        if (overload->parameters == kinds) chosen = overload;
-    if (!chosen) {
+    const auto match = std::find_if(overloads.begin(), overloads.end(), [&](const JavaClass::Method* m) { return m->parameters == kinds; });
+    if (match == overloads.end()) {
         fault(javaClass.name(), method,
               fmt::format("{}.{} takes {}, not {}", javaClass.name(), method, signatureOf(overloads.front()->parameters), signatureOf(kinds)));
         return {};
     }
-    if (wanted != JavaKind::Void && wanted != chosen->result) {
+    const JavaClass::Method& chosen = **match;
+    if (wanted != JavaKind::Void && wanted != chosen.result) {
         fault(javaClass.name(), method,
-              fmt::format("{}.{} returns {}, not {}", javaClass.name(), method, kindName(chosen->result), kindName(wanted)));
+              fmt::format("{}.{} returns {}, not {}", javaClass.name(), method, kindName(chosen.result), kindName(wanted)));
         return {};
     }
     try {
-        JavaValue result = chosen->body(self, arguments);
+        JavaValue result = chosen.body(self, arguments);
         return wanted == JavaKind::Void ? JavaValue{} : result;
     } catch (const std::exception& e) {
         fault(javaClass.name(), method, fmt::format("{}.{} failed: {}", javaClass.name(), method, e.what()));

@@ -26,7 +26,9 @@ const char* typeName(const DesktopPreferences::Value& value) {
 // One entry of the file: an object with a single "int", "float" or "string" member.
 std::optional<DesktopPreferences::Value> entryValue(const nlohmann::json& entry) {
     if (!entry.is_object() || entry.size() != 1) return std::nullopt;
-    const auto& [type, value] = *entry.items().begin();
+    const auto member = entry.begin();
+    const std::string& type = member.key();
+    const nlohmann::json& value = member.value();
     if (type == "int" && value.is_number_integer()) {
         const int64_t number = value.get<int64_t>();
         if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max()) return std::nullopt;
