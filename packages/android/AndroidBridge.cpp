@@ -29,9 +29,7 @@ void AndroidBridge::start() {
     registerClass(DesktopInitializer::javaClass());
 }
 
-AndroidBridge* AndroidBridge::find() {
-    return engine::Engine::running() ? engine::Engine::current().get<AndroidBridge>() : nullptr;
-}
+AndroidBridge* AndroidBridge::find() { return engine::Engine::running() ? engine::Engine::current().get<AndroidBridge>() : nullptr; }
 
 AndroidBridge* AndroidBridge::reach(std::string_view className, std::string_view member) {
     AndroidBridge* bridge = find();
@@ -63,14 +61,14 @@ JavaValue AndroidBridge::getStatic(std::string_view className, std::string_view 
         return {};
     }
     if (kindOf(*value) != wanted) {
-        fault(className, field, fmt::format("{}.{} holds a {}, asked for as {}", className, field, kindName(kindOf(*value)), kindName(wanted)));
+        fault(className, field,
+              fmt::format("{}.{} holds a {}, asked for as {}", className, field, kindName(kindOf(*value)), kindName(wanted)));
         return {};
     }
     return *value;
 }
 
-JavaValue AndroidBridge::callStatic(std::string_view className, std::string_view method, const JavaArguments& arguments,
-                                    JavaKind wanted) {
+JavaValue AndroidBridge::callStatic(std::string_view className, std::string_view method, const JavaArguments& arguments, JavaKind wanted) {
     record("callStatic", className, method, arguments);
     const JavaClass* javaClass = classNamed(className, method);
     return javaClass ? invoke(*javaClass, method, true, nullptr, arguments, wanted) : JavaValue{};
@@ -82,8 +80,8 @@ JavaValue AndroidBridge::construct(std::string_view className, const JavaArgumen
     return javaClass ? invoke(*javaClass, JavaClass::kConstructor, true, nullptr, arguments, JavaKind::Object) : JavaValue{};
 }
 
-JavaValue AndroidBridge::call(const JavaObject& self, std::string_view className, std::string_view method,
-                              const JavaArguments& arguments, JavaKind wanted) {
+JavaValue AndroidBridge::call(const JavaObject& self, std::string_view className, std::string_view method, const JavaArguments& arguments,
+                              JavaKind wanted) {
     const std::string_view selfClass = self ? std::string_view(self->className()) : className;
     record("call", selfClass, method, arguments);
     if (!self) {
@@ -123,7 +121,8 @@ JavaValue AndroidBridge::invoke(const JavaClass& javaClass, std::string_view met
     const auto match = std::find_if(overloads.begin(), overloads.end(), [&](const JavaClass::Method* m) { return m->parameters == kinds; });
     if (match == overloads.end()) {
         fault(javaClass.name(), method,
-              fmt::format("{}.{} takes {}, not {}", javaClass.name(), method, signatureOf(overloads.front()->parameters), signatureOf(kinds)));
+              fmt::format("{}.{} takes {}, not {}", javaClass.name(), method, signatureOf(overloads.front()->parameters),
+                          signatureOf(kinds)));
         return {};
     }
     const JavaClass::Method& chosen = **match;

@@ -51,8 +51,8 @@ public:
 private:
     void record(std::string_view call, std::string_view className, std::string_view member, const JavaArguments& arguments) const;
     const JavaClass* classNamed(std::string_view className, std::string_view member);
-    JavaValue invoke(const JavaClass& javaClass, std::string_view method, bool isStatic, JavaInstance* self,
-                     const JavaArguments& arguments, JavaKind wanted);
+    JavaValue invoke(const JavaClass& javaClass, std::string_view method, bool isStatic, JavaInstance* self, const JavaArguments& arguments,
+                     JavaKind wanted);
     // Logs text the first time this class and member go wrong.
     void fault(std::string_view className, std::string_view member, const std::string& text);
 

@@ -61,7 +61,8 @@ constexpr JavaKind javaKindFor() {
     else if constexpr (std::is_same_v<R, int64_t>) return JavaKind::Long;
     else if constexpr (std::is_same_v<R, bool>) return JavaKind::Bool;
     else {
-        static_assert(std::is_same_v<R, AndroidJavaObject>, "a Java result is a string, int32_t, float, int64_t, bool or AndroidJavaObject");
+        static_assert(std::is_same_v<R, AndroidJavaObject>,
+                      "a Java result is a string, int32_t, float, int64_t, bool or AndroidJavaObject");
         return JavaKind::Object;
     }
 }

@@ -58,10 +58,12 @@ std::shared_ptr<JavaClass> DesktopPreferences::javaClass(std::filesystem::path f
                        })
         .method("getString", {K::String, K::String}, K::String,
                 [](JavaInstance* self, const JavaArguments& a) -> JavaValue { return store(self).getString(text(a, 0), text(a, 1)); })
-        .method("getInt", {K::String, K::Int}, K::Int,
-                [](JavaInstance* self, const JavaArguments& a) -> JavaValue { return store(self).getInt(text(a, 0), std::get<int32_t>(a[1])); })
-        .method("getFloat", {K::String, K::Float}, K::Float,
-                [](JavaInstance* self, const JavaArguments& a) -> JavaValue { return store(self).getFloat(text(a, 0), std::get<float>(a[1])); })
+        .method(
+            "getInt", {K::String, K::Int}, K::Int,
+            [](JavaInstance* self, const JavaArguments& a) -> JavaValue { return store(self).getInt(text(a, 0), std::get<int32_t>(a[1])); })
+        .method(
+            "getFloat", {K::String, K::Float}, K::Float,
+            [](JavaInstance* self, const JavaArguments& a) -> JavaValue { return store(self).getFloat(text(a, 0), std::get<float>(a[1])); })
         .method("contains", {K::String}, K::Bool,
                 [](JavaInstance* self, const JavaArguments& a) -> JavaValue { return store(self).contains(text(a, 0)); })
         .method("remove", {K::String}, K::Void,
@@ -149,8 +151,10 @@ void DesktopPreferences::load() {
     }
     std::string unreadable;
     for (const auto& [key, entry] : document.items()) {
-        if (std::optional<Value> value = entryValue(entry)) values_.emplace(key, std::move(*value));
-        else if (unreadable.empty()) unreadable = fmt::format("the entry '{}' is no int, float or string value", key);
+        if (std::optional<Value> value = entryValue(entry))
+            values_.emplace(key, std::move(*value));
+        else if (unreadable.empty())
+            unreadable = fmt::format("the entry '{}' is no int, float or string value", key);
     }
     if (!unreadable.empty()) moveAside(unreadable);
 }

@@ -53,8 +53,8 @@ private:
 
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
-    bool unsaved_ = false;        // the last write failed
-    bool writeReported_ = false;  // its failure is logged once
+    bool unsaved_ = false;       // the last write failed
+    bool writeReported_ = false; // its failure is logged once
 };
 
 } // namespace packages::android

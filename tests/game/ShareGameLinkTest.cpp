@@ -117,13 +117,15 @@ TEST_P(LinkOpeningTest, EachLinkOpensItsPageThroughTheUrlOpener) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, LinkOpeningTest,
-    ::testing::Values(LinkCase{"RateUs", [](ShareGameLink& l) { l.RateUs(); }, "https://play.google.com/store/apps/details?id=com.hitch.cargo.beta", false},
-                      LinkCase{"More", [](ShareGameLink& l) { l.More(); }, kDeveloperPage, false},
-                      LinkCase{"CustomWebLink", [](ShareGameLink& l) { l.CustomLink("https://example.org/news?a=1&b=2"); },
-                               "https://example.org/news?a=1&b=2", false},
-                      LinkCase{"CustomStoreLink", [](ShareGameLink& l) { l.CustomLink("market://details?id=x"); }, "market://details?id=x", false},
-                      LinkCase{"CustomFileLinkIsRefused", [](ShareGameLink& l) { l.CustomLink("file:///etc/passwd"); }, "file:///etc/passwd", true},
-                      LinkCase{"CustomCommandIsRefused", [](ShareGameLink& l) { l.CustomLink("$(touch /tmp/x); echo"); }, "$(touch /tmp/x); echo", true}),
+    ::testing::Values(
+        LinkCase{"RateUs", [](ShareGameLink& l) { l.RateUs(); }, "https://play.google.com/store/apps/details?id=com.hitch.cargo.beta",
+                 false},
+        LinkCase{"More", [](ShareGameLink& l) { l.More(); }, kDeveloperPage, false},
+        LinkCase{"CustomWebLink", [](ShareGameLink& l) { l.CustomLink("https://example.org/news?a=1&b=2"); },
+                 "https://example.org/news?a=1&b=2", false},
+        LinkCase{"CustomStoreLink", [](ShareGameLink& l) { l.CustomLink("market://details?id=x"); }, "market://details?id=x", false},
+        LinkCase{"CustomFileLinkIsRefused", [](ShareGameLink& l) { l.CustomLink("file:///etc/passwd"); }, "file:///etc/passwd", true},
+        LinkCase{"CustomCommandIsRefused", [](ShareGameLink& l) { l.CustomLink("$(touch /tmp/x); echo"); }, "$(touch /tmp/x); echo", true}),
     [](const ::testing::TestParamInfo<LinkCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ShareGameLinkTest, TheMenusShareRateAndMoreButtonsReachTheLinks) {
@@ -179,9 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConfigCase{"NoFile", nullptr, "/store/apps/details?id=com.hitch.cargo", "missing or not a JSON object"},
                       ConfigCase{"NotJson", "{\"storeBase\": ", "/store/apps/details?id=com.hitch.cargo", "missing or not a JSON object"},
                       ConfigCase{"NoDeveloper", R"({"storeBase": "https://store.example"})",
-                                 "https://store.example/store/apps/details?id=com.hitch.cargo", "\"developerId\" is missing or not a string"},
+                                 "https://store.example/store/apps/details?id=com.hitch.cargo",
+                                 "\"developerId\" is missing or not a string"},
                       ConfigCase{"DeveloperNotText", R"({"storeBase": "https://store.example", "developerId": 42})",
-                                 "https://store.example/store/apps/details?id=com.hitch.cargo", "\"developerId\" is missing or not a string"}),
+                                 "https://store.example/store/apps/details?id=com.hitch.cargo",
+                                 "\"developerId\" is missing or not a string"}),
     [](const ::testing::TestParamInfo<ConfigCase>& param) { return std::string(param.param.name); });
 
 } // namespace

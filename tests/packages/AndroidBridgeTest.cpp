@@ -107,16 +107,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "no Java class com.nobody.Missing (asked for <init>)"},
         FaultCase{"UnknownMethod", [] { return AndroidJavaObject("android.content.Intent").Call<std::string>("getAction").empty(); },
                   "android.content.Intent has no method getAction"},
-        FaultCase{"UnknownStaticField", [] { return AndroidJavaClass("android.content.Intent").GetStatic<std::string>("EXTRA_HTML").empty(); },
+        FaultCase{"UnknownStaticField",
+                  [] { return AndroidJavaClass("android.content.Intent").GetStatic<std::string>("EXTRA_HTML").empty(); },
                   "android.content.Intent has no static field EXTRA_HTML"},
-        FaultCase{"StaticFieldOfAnotherKind", [] { return AndroidJavaClass("android.content.Intent").GetStatic<int32_t>("ACTION_SEND") == 0; },
+        FaultCase{"StaticFieldOfAnotherKind",
+                  [] { return AndroidJavaClass("android.content.Intent").GetStatic<int32_t>("ACTION_SEND") == 0; },
                   "android.content.Intent.ACTION_SEND holds a string, asked for as int"},
-        FaultCase{"WrongArgumentKinds",
-                  [] { return AndroidJavaObject("android.content.Intent").Call<AndroidJavaObject>("putExtra", "count", int32_t{3}).isNull(); },
-                  "android.content.Intent.putExtra takes (string, string), not (string, int)"},
-        FaultCase{"ResultOfAnotherKind", [] { return AndroidJavaObject("android.content.Intent").Call<int32_t>("setType", "text/plain") == 0; },
+        FaultCase{
+            "WrongArgumentKinds",
+            [] { return AndroidJavaObject("android.content.Intent").Call<AndroidJavaObject>("putExtra", "count", int32_t{3}).isNull(); },
+            "android.content.Intent.putExtra takes (string, string), not (string, int)"},
+        FaultCase{"ResultOfAnotherKind",
+                  [] { return AndroidJavaObject("android.content.Intent").Call<int32_t>("setType", "text/plain") == 0; },
                   "android.content.Intent.setType returns object, not int"},
-        FaultCase{"NullObject", [] { return !AndroidJavaObject().Call<bool>("contains", "key"); }, "contains() called on a null Java object"},
+        FaultCase{"NullObject", [] { return !AndroidJavaObject().Call<bool>("contains", "key"); },
+                  "contains() called on a null Java object"},
         FaultCase{"BodyRefusesTheArgument",
                   [] {
                       JavaPlayer::currentActivity().Call("startActivity", JavaPlayer::currentActivity());
@@ -194,15 +199,14 @@ TEST_P(AndroidBridgeBrokenFileTest, ABrokenPreferenceFileIsMovedAsideWithItsByte
     EXPECT_EQ(preferences().Call<bool>("contains", "good"), GetParam().keepsGood);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, AndroidBridgeBrokenFileTest,
-    ::testing::Values(BrokenFileCase{"NotJson", "{\"good\": {\"int\": 1", "not a JSON object", false},
-                      BrokenFileCase{"NotAnObject", "[1, 2]", "not a JSON object", false},
-                      BrokenFileCase{"OneBadEntry", R"({"good": {"int": 1}, "bad": {"int": "one"}})",
-                                     "the entry 'bad' is no int, float or string value", true},
-                      BrokenFileCase{"IntOutOfRange", R"({"good": {"string": "x"}, "big": {"int": 4294967296}})",
-                                     "the entry 'big' is no int, float or string value", true}),
-    [](const ::testing::TestParamInfo<BrokenFileCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, AndroidBridgeBrokenFileTest,
+                         ::testing::Values(BrokenFileCase{"NotJson", "{\"good\": {\"int\": 1", "not a JSON object", false},
+                                           BrokenFileCase{"NotAnObject", "[1, 2]", "not a JSON object", false},
+                                           BrokenFileCase{"OneBadEntry", R"({"good": {"int": 1}, "bad": {"int": "one"}})",
+                                                          "the entry 'bad' is no int, float or string value", true},
+                                           BrokenFileCase{"IntOutOfRange", R"({"good": {"string": "x"}, "big": {"int": 4294967296}})",
+                                                          "the entry 'big' is no int, float or string value", true}),
+                         [](const ::testing::TestParamInfo<BrokenFileCase>& param) { return std::string(param.param.name); });
 
 TEST_F(AndroidBridgeTest, EachEngineHasItsOwnRegistryAndBridgeScopedValuesFollowTheRun) {
     packages::android::BridgeScoped<int> scoped;
