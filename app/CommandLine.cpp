@@ -150,7 +150,8 @@ std::string CommandLine::usage() {
                      of the last frame to FILE and exit; with --seconds, --scene, --script
   --data-dir DIR     player data (the store, progress.db); default $XDG_DATA_HOME/hitch,
                      else $HOME/.local/share/hitch
-  --fresh-data       empty the store before starting (deletes progress.db and its -wal/-shm)
+  --fresh-data       empty the store before starting (deletes progress.db and its -wal/-shm,
+                     and the publisher's preferences, quillmore_preferences.json)
   --content DIR      the game's content (scenes, templates, config)
   --scene NAME       first scene to load (default Splash)
   --seconds S        unscaled seconds to run (default 10; with --script, until the scenario ends)

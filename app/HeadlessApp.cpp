@@ -15,6 +15,7 @@
 #include "game/GameComponents.h"
 #include "game/progress/DataController.h"
 #include "packages/Packages.h"
+#include "packages/android/DesktopPreferences.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -175,8 +176,10 @@ bool HeadlessApp::prepareDemo() {
 }
 
 bool HeadlessApp::removeStore() const {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        const auto file = options_.dataDir / (std::string("progress.db") + suffix);
+    // The publisher's preference store is the player's data too: a fresh run starts without it.
+    const std::string preferences(packages::android::DesktopPreferences::kFileName);
+    for (const std::string& name : {std::string("progress.db"), std::string("progress.db-wal"), std::string("progress.db-shm"), preferences}) {
+        const auto file = options_.dataDir / name;
         std::error_code error;
         std::filesystem::remove(file, error);
         if (error) {

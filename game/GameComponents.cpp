@@ -8,6 +8,8 @@
 #include "game/audio/ButtonSound.h"
 #include "game/audio/GameplaySoundController.h"
 #include "game/audio/MenuSoundController.h"
+#include "game/bridges/ShareGameLink.h"
+#include "game/bridges/UseOfPrefListner.h"
 #include "game/cameras/BonnetCam.h"
 #include "game/cameras/CamSelectButton.h"
 #include "game/cameras/CamSelecter.h"
@@ -146,6 +148,9 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<ModeSelection>("ModeSelection");
     types.add<LevelSelection>("LevelSelection");
     types.add<SettingsController>("SettingsController");
+    // The share, rate and more-games links and the publisher's Android bridge.
+    types.add<ShareGameLink>("ShareGameLink");
+    types.add<Quillmore::UseOfPrefListner>("UseOfPrefListner");
 }
 
 } // namespace game

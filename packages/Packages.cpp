@@ -5,6 +5,7 @@
 #include "packages/ads/AdNetwork.h"
 #include "packages/ads/AdOverlay.h"
 #include "packages/ads/AdSteps.h"
+#include "packages/android/AndroidBridge.h"
 #include "packages/appplatform/AppPlatform.h"
 #include "packages/camkit/FollowCamera.h"
 #include "packages/enginesound/EngineSound.h"
@@ -39,6 +40,7 @@ void addPackageSystems(engine::Engine& engine) {
     engine.add<appplatform::AppPlatform>();
     // Draws the ads and takes the taps on them, when there is a renderer.
     engine.add<ads::AdOverlay>(engine.add<ads::AdNetwork>());
+    engine.add<android::AndroidBridge>();
 }
 
 void addPackageSteps(engine::ScenarioRunner& runner, engine::Engine& engine) {
