@@ -2,6 +2,8 @@
 
 #include "engine/loop/Engine.h"
 #include "engine/scene/TypeRegistry.h"
+#include "packages/ads/AdNetwork.h"
+#include "packages/ads/AdSteps.h"
 #include "packages/appplatform/AppPlatform.h"
 #include "packages/camkit/FollowCamera.h"
 #include "packages/enginesound/EngineSound.h"
@@ -34,10 +36,12 @@ void addPackageSystems(engine::Engine& engine) {
     // Draws the on-screen buttons, when there is a renderer.
     engine.add<touchinput::OnScreenControlsOverlay>(touchInput);
     engine.add<appplatform::AppPlatform>();
+    engine.add<ads::AdNetwork>();
 }
 
 void addPackageSteps(engine::ScenarioRunner& runner, engine::Engine& engine) {
     touchinput::addInputSteps(runner, engine);
+    ads::addAdSteps(runner, engine);
 }
 
 } // namespace packages
