@@ -22,44 +22,13 @@ using packages::ads::FullScreenAd;
 
 namespace {
 
-// One full-screen unit: its ad field and its id.
-struct UnitField {
-    const char* name;
-    std::function<std::shared_ptr<FullScreenAd>(AdManager&)> field;
-    std::string AdIds::*id;
-};
-
-template <class Ad>
-UnitField unit(const char* name, std::shared_ptr<Ad> AdManager::*field, std::string AdIds::*id) {
-    return {name, [field](AdManager& ads) { return std::shared_ptr<FullScreenAd>(ads.*field); }, id};
-}
-
-// In the order start-up loads them.
-const std::vector<UnitField> kUnits{
-    unit("appOpenAdHf", &AdManager::appOpenAdHf, &AdIds::appOpenIdHf),
-    unit("appOpenAdMf", &AdManager::appOpenAdMf, &AdIds::appOpenIdMf),
-    unit("appOpenAdLf", &AdManager::appOpenAdLf, &AdIds::appOpenIdLf),
-    unit("_interstitialCustom", &AdManager::_interstitialCustom, &AdIds::interstitialCustomId),
-    unit("_interstitialHf", &AdManager::_interstitialHf, &AdIds::interstitialIdHf),
-    unit("_interstitialMf", &AdManager::_interstitialMf, &AdIds::interstitialIdMf),
-    unit("_interstitialLf", &AdManager::_interstitialLf, &AdIds::interstitialIdLf),
-    unit("_rewardedHf", &AdManager::_rewardedHf, &AdIds::rewardedHfId),
-    unit("_rewardedMf", &AdManager::_rewardedMf, &AdIds::rewardedMfId),
-    unit("_rewardedLf", &AdManager::_rewardedLf, &AdIds::rewardedLfId),
-    unit("_rewardedInterstitialHf", &AdManager::_rewardedInterstitialHf, &AdIds::interstitialRewardHfId),
-    unit("_rewardedInterstitialMf", &AdManager::_rewardedInterstitialMf, &AdIds::interstitialRewardMfId),
-    unit("_rewardedInterstitialLf", &AdManager::_rewardedInterstitialLf, &AdIds::interstitialRewardLfId),
-};
+using game::testing::kUnits;
+using game::testing::UnitField;
+using game::testing::unitNamed;
 
 class AdLoadingTest : public game::testing::AdsWorldTest {
 protected:
-    std::vector<std::string> fullScreenLoads() const {
-        std::vector<std::string> units;
-        for (const auto& call : world.trace("ad_call"))
-            if (call.value("operation", "") == "load" && call.value("adKind", "") != "banner")
-                units.push_back(call.value("unit", ""));
-        return units;
-    }
+    std::vector<std::string> fullScreenLoads() const { return fullScreenCalls("load"); }
     // Units of the content's ids whose loads fail from now on.
     void failLoadsOf(const std::vector<std::string>& units) {
         for (const std::string& id : units) network.config().fill(id, false);
@@ -128,8 +97,7 @@ class AFailedLoadTest : public AdLoadingTest, public ::testing::WithParamInterfa
 
 TEST_P(AFailedLoadTest, StaysEmptyForTheRunWhileTheOtherTiersServe) {
     const FailedLoad c = GetParam();
-    const UnitField& failing =
-        *std::find_if(kUnits.begin(), kUnits.end(), [&](const UnitField& u) { return std::string(u.name) == c.field; });
+    const UnitField& failing = unitNamed(c.field);
     AdManager& ads = startManager({{"showDebugs", true}});
     const std::string id = ads.ids().*failing.id;
     failLoadsOf({id});
@@ -162,10 +130,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailedLoad>& param) {
         return std::string(param.param.field).substr(param.param.field[0] == '_' ? 1 : 0);
     });
-
-const UnitField& unitNamed(const std::string& name) {
-    return *std::find_if(kUnits.begin(), kUnits.end(), [&](const UnitField& u) { return u.name == name; });
-}
 
 struct Refill {
     const char* name;
@@ -297,7 +261,7 @@ TEST_F(AdLoadingTest, WithTheFlagAtStartUpOnlyRewardedKindsLoadAndNoBannerSlotIs
     initialize();
     std::vector<std::string> expected;
     for (const UnitField& u : kUnits)
-        if (std::string(u.name).starts_with("_rewarded")) expected.push_back(ads.ids().*u.id);
+        if (u.name.starts_with("_rewarded")) expected.push_back(ads.ids().*u.id);
     EXPECT_EQ(calls("load"), expected);
     EXPECT_EQ(ads._smartBannerAd, nullptr);
     EXPECT_EQ(ads._rectBannerAd, nullptr);

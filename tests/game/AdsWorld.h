@@ -11,18 +11,65 @@
 #include "game/ads/BannerAdSlot.h"
 #include "packages/ads/AdNetwork.h"
 #include "packages/ads/BannerView.h"
+#include "packages/ads/AppOpenAd.h"
 #include "packages/ads/FullScreenAd.h"
+#include "packages/ads/InterstitialAd.h"
+#include "packages/ads/RewardedAd.h"
+#include "packages/ads/RewardedInterstitialAd.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game::testing {
 
-class AdsWorldTest : public GameWorldTest {
+// One full-screen unit: its ad field of the manager and its id.
+struct UnitField {
+    std::string name;
+    std::function<std::shared_ptr<packages::ads::FullScreenAd>(AdManager&)> field;
+    std::function<void(AdManager&)> clear;
+    std::string AdIds::*id;
+};
+
+template <class Ad>
+UnitField unitField(std::string name, std::shared_ptr<Ad> AdManager::*field, std::string AdIds::*id) {
+    return {std::move(name), [field](AdManager& ads) { return std::shared_ptr<packages::ads::FullScreenAd>(ads.*field); },
+            [field](AdManager& ads) { (ads.*field).reset(); }, id};
+}
+
+// In the order start-up loads them.
+inline const std::vector<UnitField> kUnits{
+    unitField("appOpenAdHf", &AdManager::appOpenAdHf, &AdIds::appOpenIdHf),
+    unitField("appOpenAdMf", &AdManager::appOpenAdMf, &AdIds::appOpenIdMf),
+    unitField("appOpenAdLf", &AdManager::appOpenAdLf, &AdIds::appOpenIdLf),
+    unitField("_interstitialCustom", &AdManager::_interstitialCustom, &AdIds::interstitialCustomId),
+    unitField("_interstitialHf", &AdManager::_interstitialHf, &AdIds::interstitialIdHf),
+    unitField("_interstitialMf", &AdManager::_interstitialMf, &AdIds::interstitialIdMf),
+    unitField("_interstitialLf", &AdManager::_interstitialLf, &AdIds::interstitialIdLf),
+    unitField("_rewardedHf", &AdManager::_rewardedHf, &AdIds::rewardedHfId),
+    unitField("_rewardedMf", &AdManager::_rewardedMf, &AdIds::rewardedMfId),
+    unitField("_rewardedLf", &AdManager::_rewardedLf, &AdIds::rewardedLfId),
+    unitField("_rewardedInterstitialHf", &AdManager::_rewardedInterstitialHf, &AdIds::interstitialRewardHfId),
+    unitField("_rewardedInterstitialMf", &AdManager::_rewardedInterstitialMf, &AdIds::interstitialRewardMfId),
+    unitField("_rewardedInterstitialLf", &AdManager::_rewardedInterstitialLf, &AdIds::interstitialRewardLfId),
+};
+
+inline const UnitField& unitNamed(const std::string& name) {
+    return *std::find_if(kUnits.begin(), kUnits.end(), [&](const UnitField& u) { return u.name == name; });
+}
+
+// Base is the test world the ads join: GameWorldTest, or one of the real scenes' fixtures.
+template <class Base>
+class AdsTestOf : public Base {
 protected:
-    AdsWorldTest() : network(world.engine().add<packages::ads::AdNetwork>()) {}
+    using Base::world;
+
+    AdsTestOf() : network(world.engine().template add<packages::ads::AdNetwork>()) {}
 
     // A manager alone in a scene, its first frame run; fields as scene data sets them.
     AdManager& startManager(const nlohmann::json& fields = nlohmann::json::object()) {
@@ -59,6 +106,14 @@ protected:
             if (call.value("operation", "") == operation) units.push_back(call.value("unit", ""));
         return units;
     }
+    // The same for the full-screen kinds only.
+    std::vector<std::string> fullScreenCalls(const std::string& operation) const {
+        std::vector<std::string> units;
+        for (const auto& call : world.trace("ad_call"))
+            if (call.value("operation", "") == operation && call.value("adKind", "") != "banner")
+                units.push_back(call.value("unit", ""));
+        return units;
+    }
     std::size_t callsOf(const std::string& operation, const std::string& unit) const {
         std::size_t count = 0;
         for (const std::string& called : calls(operation)) count += called == unit;
@@ -82,5 +137,7 @@ protected:
     packages::ads::AdNetwork& network;
     int scenes_ = 0;
 };
+
+using AdsWorldTest = AdsTestOf<GameWorldTest>;
 
 } // namespace game::testing
