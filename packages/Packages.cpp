@@ -3,6 +3,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/scene/TypeRegistry.h"
 #include "packages/ads/AdNetwork.h"
+#include "packages/ads/AdOverlay.h"
 #include "packages/ads/AdSteps.h"
 #include "packages/appplatform/AppPlatform.h"
 #include "packages/camkit/FollowCamera.h"
@@ -36,7 +37,8 @@ void addPackageSystems(engine::Engine& engine) {
     // Draws the on-screen buttons, when there is a renderer.
     engine.add<touchinput::OnScreenControlsOverlay>(touchInput);
     engine.add<appplatform::AppPlatform>();
-    engine.add<ads::AdNetwork>();
+    // Draws the ads and takes the taps on them, when there is a renderer.
+    engine.add<ads::AdOverlay>(engine.add<ads::AdNetwork>());
 }
 
 void addPackageSteps(engine::ScenarioRunner& runner, engine::Engine& engine) {

@@ -19,6 +19,10 @@ public:
     virtual ~InputListener() = default;
 
     virtual void keyChanged(KeyCode key, bool down) { (void)key, (void)down; }
+    // Asked as a pointer goes down, of each listener in the order they were added: the first
+    // that answers true takes the pointer, and only it hears that pointer's down, moves and end
+    // (an ad drawn over the game's controls keeps its taps from them).
+    virtual bool claimsPointer(int32_t id, glm::vec2 position) { return (void)id, (void)position, false; }
     virtual void pointerDown(int32_t id, glm::vec2 position) { (void)id, (void)position; }
     virtual void pointerMoved(int32_t id, glm::vec2 position) { (void)id, (void)position; }
     virtual void pointerUp(int32_t id) { (void)id; }

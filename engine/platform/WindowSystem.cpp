@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -79,17 +80,42 @@ void WindowSystem::shutdown() {
     if (accelerometer_) SDL_SensorClose(accelerometer_);
     accelerometer_ = nullptr;
     listeners_.clear();
+    claimed_.clear();
 }
 
 void WindowSystem::addListener(InputListener& listener) { listeners_.push_back(&listener); }
 
 void WindowSystem::removeListener(InputListener& listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
+    std::erase_if(claimed_, [&listener](const auto& claim) { return claim.second == &listener; });
 }
 
 template <class F>
 void WindowSystem::tell(F&& f) {
     for (InputListener* listener : listeners_) f(*listener);
+}
+
+void WindowSystem::pointerDown(int32_t id, glm::vec2 at) {
+    const auto claimant = std::find_if(listeners_.begin(), listeners_.end(),
+                                       [id, at](InputListener* l) { return l->claimsPointer(id, at); });
+    if (claimant != listeners_.end()) claimed_[id] = *claimant;
+    tellPointer(id, [id, at](InputListener& l) { l.pointerDown(id, at); });
+}
+
+template <class F>
+void WindowSystem::tellPointer(int32_t id, F&& f) {
+    if (const auto claim = claimed_.find(id); claim != claimed_.end())
+        f(*claim->second);
+    else
+        tell(std::forward<F>(f));
+}
+
+void WindowSystem::pointerEnded(int32_t id, bool canceled) {
+    if (canceled)
+        tellPointer(id, [id](InputListener& l) { l.pointerCanceled(id); });
+    else
+        tellPointer(id, [id](InputListener& l) { l.pointerUp(id); });
+    claimed_.erase(id);
 }
 
 void WindowSystem::pollEvents() {
@@ -154,7 +180,7 @@ void WindowSystem::updateBackground() {
     background_ = background;
     if (background && mouseDown_) {
         mouseDown_ = false;
-        tell([](InputListener& l) { l.pointerCanceled(kMousePointer); });
+        pointerEnded(kMousePointer, true);
     }
     Engine::current().setApplicationPaused(background);
 }
@@ -180,13 +206,13 @@ void WindowSystem::handleMouse(const SDL_Event& event) {
     if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
         mouseDown_ = true;
         const glm::vec2 at = pixels(event.button.x, event.button.y);
-        tell([at](InputListener& l) { l.pointerDown(kMousePointer, at); });
+        pointerDown(kMousePointer, at);
     } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
         mouseDown_ = false;
-        tell([](InputListener& l) { l.pointerUp(kMousePointer); });
+        pointerEnded(kMousePointer, false);
     } else if (event.type == SDL_MOUSEMOTION && mouseDown_) {
         const glm::vec2 at = pixels(event.motion.x, event.motion.y);
-        tell([at](InputListener& l) { l.pointerMoved(kMousePointer, at); });
+        tellPointer(kMousePointer, [at](InputListener& l) { l.pointerMoved(kMousePointer, at); });
     }
 }
 
@@ -206,12 +232,12 @@ void WindowSystem::handleFinger(const SDL_Event& event) {
     const int32_t id = pointerIdOf(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
     if (id < 0) return;
     if (event.type == SDL_FINGERDOWN) {
-        tell([id, at](InputListener& l) { l.pointerDown(id, at); });
+        pointerDown(id, at);
     } else if (event.type == SDL_FINGERMOTION) {
-        tell([id, at](InputListener& l) { l.pointerMoved(id, at); });
+        tellPointer(id, [id, at](InputListener& l) { l.pointerMoved(id, at); });
     } else {
         fingers_.erase(event.tfinger.fingerId);
-        tell([id](InputListener& l) { l.pointerUp(id); });
+        pointerEnded(id, false);
     }
 }
 

@@ -67,10 +67,17 @@ private:
     int32_t pointerIdOf(int64_t fingerId, bool assign);
     template <class F>
     void tell(F&& f);
+    // A pointer's events go to the listener that claimed it at its down, or to every listener.
+    void pointerDown(int32_t id, glm::vec2 at);
+    template <class F>
+    void tellPointer(int32_t id, F&& f);
+    void pointerEnded(int32_t id, bool canceled);
 
     std::unique_ptr<Window> window_;
     FramePacer pacer_;
     std::vector<InputListener*> listeners_;
+    // Pointers a listener claimed as they went down, until they end.
+    std::map<int32_t, InputListener*> claimed_;
     std::map<int64_t, int32_t> fingers_;
     _SDL_GameController* controller_ = nullptr;
     _SDL_Sensor* accelerometer_ = nullptr;

@@ -87,6 +87,8 @@ public:
 
     // The fonts texts are drawn in.
     FontLibrary& fonts() { return fonts_; }
+    // What overlays label their shapes with (UiRenderer::drawLabel), from their drawOverlay.
+    UiRenderer& ui() { return *ui_; }
 
     void showFrameTime(bool shown) { frameTimeShown_ = shown; }
     bool frameTimeShown() const { return frameTimeShown_; }

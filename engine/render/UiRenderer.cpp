@@ -104,21 +104,50 @@ GlyphAtlas::Glyph UiRenderer::glyph(const TrueTypeFont& font, char32_t character
 
 void UiRenderer::drawTextWith(const ui::Text& text, const TrueTypeFont& font, glm::vec4 color, ScreenPainter& painter) {
     const float size = text.pixelSize();
+    for (const ui::TextLayout::Line& line : text.layout(font)) {
+        // The font's own line is centred in the line's box (taller with a line spacing above 1).
+        const float baseline = line.box.y + (line.box.height - (font.ascent(size) - font.descent(size))) * 0.5f -
+                               font.descent(size);
+        drawRun(font, ui::TextLayout::characters(line.text), {line.box.x, baseline}, size, color, painter);
+    }
+}
+
+void UiRenderer::drawStandInText(const ui::Text& text, glm::vec4 color, ScreenPainter& painter) {
+    const ui::MonospaceFont font;
+    const float size = text.pixelSize();
+    for (const ui::TextLayout::Line& line : text.layout(font))
+        drawStandInRun(ui::TextLayout::characters(line.text), {line.box.x, line.box.y}, line.box.height, size, color, painter);
+}
+
+void UiRenderer::drawLabel(std::string_view text, glm::vec2 pen, float pixelSize, glm::vec4 color, ScreenPainter& painter) {
+    const std::vector<char32_t> characters = ui::TextLayout::characters(text);
+    if (const TrueTypeFont* font = fonts_.find("")) {
+        drawRun(*font, characters, pen, pixelSize, color, painter);
+        return;
+    }
+    drawStandInRun(characters, pen, pixelSize, pixelSize, color, painter);
+}
+
+float UiRenderer::labelWidth(std::string_view text, float pixelSize) {
+    const TrueTypeFont* font = fonts_.find("");
+    const ui::MonospaceFont standIn;
+    float width = 0.0f;
+    for (char32_t character : ui::TextLayout::characters(text))
+        width += font ? font->advance(character, pixelSize) : standIn.advance(U'M', pixelSize);
+    return width;
+}
+
+void UiRenderer::drawRun(const TrueTypeFont& font, const std::vector<char32_t>& characters, glm::vec2 pen, float size,
+                         glm::vec4 color, ScreenPainter& painter) {
     const int glyphSize = std::max(1, static_cast<int>(std::lround(size)));
     struct Placed {
         GlyphAtlas::Glyph glyph;
         glm::vec2 pen;
     };
     std::vector<Placed> placed;
-    for (const ui::TextLayout::Line& line : text.layout(font)) {
-        // The font's own line is centred in the line's box (taller with a line spacing above 1).
-        const float baseline = line.box.y + (line.box.height - (font.ascent(size) - font.descent(size))) * 0.5f -
-                               font.descent(size);
-        float pen = line.box.x;
-        for (char32_t character : ui::TextLayout::characters(line.text)) {
-            placed.push_back({glyph(font, character, glyphSize, painter), {pen, baseline}});
-            pen += font.advance(character, size);
-        }
+    for (char32_t character : characters) {
+        placed.push_back({glyph(font, character, glyphSize, painter), pen});
+        pen.x += font.advance(character, size);
     }
     const GlTexture& texture = atlas_.texture();
     for (const Placed& p : placed) {
@@ -131,19 +160,17 @@ void UiRenderer::drawTextWith(const ui::Text& text, const TrueTypeFont& font, gl
     }
 }
 
-void UiRenderer::drawStandInText(const ui::Text& text, glm::vec4 color, ScreenPainter& painter) {
+void UiRenderer::drawStandInRun(const std::vector<char32_t>& characters, glm::vec2 bottomLeft, float lineHeight, float size,
+                                glm::vec4 color, ScreenPainter& painter) {
     const ui::MonospaceFont font;
-    const float size = text.pixelSize();
-    for (const ui::TextLayout::Line& line : text.layout(font)) {
-        const float advance = font.advance(U'M', size);
-        const float height = size * kStandInHeightShare;
-        const float bottom = line.box.y + (line.box.height - height) * 0.5f;
-        float pen = line.box.x;
-        for (char32_t character : ui::TextLayout::characters(line.text)) {
-            if (character != U' ')
-                painter.fill({pen + advance * (1.0f - kStandInWidthShare) * 0.5f, bottom, advance * kStandInWidthShare, height}, color);
-            pen += advance;
-        }
+    const float advance = font.advance(U'M', size);
+    const float height = size * kStandInHeightShare;
+    const float bottom = bottomLeft.y + (lineHeight - height) * 0.5f;
+    float pen = bottomLeft.x;
+    for (char32_t character : characters) {
+        if (character != U' ')
+            painter.fill({pen + advance * (1.0f - kStandInWidthShare) * 0.5f, bottom, advance * kStandInWidthShare, height}, color);
+        pen += advance;
     }
 }
 

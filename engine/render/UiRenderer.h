@@ -2,7 +2,11 @@
 
 #include "engine/render/GlyphAtlas.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -30,12 +34,22 @@ public:
 
     // Between painter's begin and end.
     void draw(Engine& engine, ScreenPainter& painter);
+    // One line of text in the default font with its baseline starting at pen (pixels, origin
+    // bottom left), for overlays that label what they draw; stand-in boxes without the font.
+    void drawLabel(std::string_view text, glm::vec2 pen, float pixelSize, glm::vec4 color, ScreenPainter& painter);
+    // How wide drawLabel draws text.
+    float labelWidth(std::string_view text, float pixelSize);
 
 private:
     void drawImage(const ui::Image& image, const ui::Rect& rect, glm::vec4 color, ScreenPainter& painter);
     void drawText(const ui::Text& text, glm::vec4 color, ScreenPainter& painter);
     void drawTextWith(const ui::Text& text, const TrueTypeFont& font, glm::vec4 color, ScreenPainter& painter);
     static void drawStandInText(const ui::Text& text, glm::vec4 color, ScreenPainter& painter);
+    // Characters in font's glyphs from pen on the baseline.
+    void drawRun(const TrueTypeFont& font, const std::vector<char32_t>& characters, glm::vec2 pen, float size,
+                 glm::vec4 color, ScreenPainter& painter);
+    static void drawStandInRun(const std::vector<char32_t>& characters, glm::vec2 bottomLeft, float lineHeight, float size,
+                               glm::vec4 color, ScreenPainter& painter);
     // The glyph, clearing the atlas (after drawing what uses it) when it is full.
     GlyphAtlas::Glyph glyph(const TrueTypeFont& font, char32_t character, int pixelSize, ScreenPainter& painter);
 

@@ -111,10 +111,9 @@ void AdNetwork::show(std::shared_ptr<FullScreenAd> ad, std::function<void(Reward
     deliver([this] { present(); });
 }
 
-bool AdNetwork::addBanner(BannerView& banner) {
+void AdNetwork::addBanner(BannerView& banner) {
     sayItIsSimulated();
     banners_.push_back(&banner);
-    return true;
 }
 
 void AdNetwork::removeBanner(BannerView& banner) { std::erase(banners_, &banner); }
@@ -127,6 +126,12 @@ void AdNetwork::completeLoads() {
 bool AdNetwork::closeOpenAd() {
     if (!open_) return false;
     open_->closesAt = clock_;
+    return true;
+}
+
+bool AdNetwork::clickOpenAd() {
+    if (!open_ || !open_->presented) return false;
+    deliver([ad = open_->ad] { ad->raise("clicked", ad->onAdClicked); });
     return true;
 }
 

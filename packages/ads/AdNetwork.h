@@ -28,7 +28,8 @@ class FullScreenAd;
 // come out the same every time. Everything the SDK delivers — load completions, ad events,
 // initialize's completion — runs from pollEvents on the main thread, at the earliest in the
 // frame after the call that asked for it. Units behave as content/config/ads.json says
-// (AdNetworkConfig); only one full-screen ad is open at a time.
+// (AdNetworkConfig); only one full-screen ad is open at a time. The SDK is called on the main
+// thread, as the game's components do.
 class AdNetwork : public engine::System {
 public:
     using LoadDone = std::function<void(std::optional<AdError>, ResponseInfo, const AdUnitSettings&)>;
@@ -57,7 +58,7 @@ public:
     // Opens ad at the next frame, or raises its failed-to-open event.
     void show(std::shared_ptr<FullScreenAd> ad, std::function<void(Reward)> onUserEarnedReward);
     // Banners register while they live, so the network can find, draw and tap them.
-    bool addBanner(BannerView& banner);
+    void addBanner(BannerView& banner);
     void removeBanner(BannerView& banner);
 
     // --- behaviour, for scenarios and tests
@@ -67,6 +68,8 @@ public:
     void completeLoads();
     // The open full-screen ad closes at the next frame; false when none is open.
     bool closeOpenAd();
+    // The player clicked the open full-screen ad: its clicked event comes at the next frame.
+    bool clickOpenAd();
     // The open rewarded ad earns its reward at the next frame; false when none is open or it
     // grants none (or has already).
     bool earnReward();

@@ -15,7 +15,10 @@ BannerView::BannerView(std::string unitId, AdSize size, int x, int y)
 BannerView::BannerView(std::string unitId, AdSize size, std::optional<AdPosition> position, glm::ivec2 topLeft)
     : AdObject(AdKind::Banner, std::move(unitId)), size_(size), position_(position), topLeft_(topLeft) {
     traceCall("create");
-    if (AdNetwork* network = AdNetwork::find()) registered_ = network->addBanner(*this);
+    if (AdNetwork* network = AdNetwork::find()) {
+        network->addBanner(*this);
+        registered_ = true;
+    }
 }
 
 BannerView::~BannerView() { destroy(); }

@@ -301,6 +301,45 @@ TEST_F(RenderTest, PlatformEventsReachListenersInTheEnginesTerms) {
     EXPECT_TRUE(renderer().frameTimeShown());
 }
 
+// Takes the pointers that go down in its left half, as an ad over the game's controls does.
+struct Claimer : Recorder {
+    bool claimsPointer(int32_t, glm::vec2 at) override { return at.x < 320.0f; }
+    void pointerMoved(int32_t id, glm::vec2) override { heard.push_back(fmt::format("moved {}", id)); }
+};
+struct MoveRecorder : Recorder {
+    void pointerMoved(int32_t id, glm::vec2) override { heard.push_back(fmt::format("moved {}", id)); }
+};
+
+TEST_F(RenderTest, APointerClaimedAsItGoesDownReachesOnlyItsClaimantUntilItEnds) {
+    MoveRecorder before; // added first, but claims nothing
+    Claimer claimer;
+    MoveRecorder after;
+    for (InputListener* l : std::initializer_list<InputListener*>{&before, &claimer, &after}) window().addListener(*l);
+    const auto mouse = [&](Uint32 type, int x) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = 100;
+        e.motion.x = x;
+        e.motion.y = 100;
+        window().handle(e);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, 100); // claimed
+    mouse(SDL_MOUSEMOTION, 500);     // still the claimant's, wherever it goes
+    mouse(SDL_MOUSEBUTTONUP, 500);
+    mouse(SDL_MOUSEBUTTONDOWN, 500); // not claimed: everyone hears it
+    mouse(SDL_MOUSEBUTTONUP, 500);
+    mouse(SDL_MOUSEBUTTONDOWN, 100);
+    sendWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); // the cancel goes where the pointer went
+    for (InputListener* l : std::initializer_list<InputListener*>{&before, &claimer, &after}) window().removeListener(*l);
+    const std::vector<std::string> unclaimed{"down 0 500 260", "up 0"};
+    EXPECT_EQ(before.heard, unclaimed);
+    EXPECT_EQ(after.heard, unclaimed);
+    EXPECT_EQ(claimer.heard, (std::vector<std::string>{"down 0 100 260", "moved 0", "up 0", "down 0 500 260", "up 0",
+                                                       "down 0 100 260", "canceled 0"}));
+}
+
 TEST_F(RenderTest, FrameTimeReadoutDrawsBarsInTheBottomLeftCorner) {
     world.loadScene("RenderCheck");
     renderer().showFrameTime(true);

@@ -124,10 +124,12 @@ TEST_F(AdNetworkTest, AShownAdOpensThenPausesTheAppAndClosesAfterItsTimeResuming
     world->step();
     EXPECT_EQ(heard, (std::vector<std::string>{"opened", "impression", "paid 1500 USD", "pause"}));
     EXPECT_TRUE(world->engine().applicationPaused());
+    EXPECT_EQ(network().secondsUntilClose(), 2) << "the countdown reads whole seconds left, rounded up";
 
     heard.clear();
     world->stepSeconds(1.9f);
     EXPECT_TRUE(heard.empty()) << "closed before its open seconds";
+    EXPECT_EQ(network().secondsUntilClose(), 1);
     world->stepSeconds(0.12f);
     EXPECT_EQ(heard, (std::vector<std::string>{"resume", "closed"}));
     EXPECT_FALSE(world->engine().applicationPaused());
