@@ -190,12 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Refill{"AppOpenFailedToOpen", &AdManager::ShowAppOpenAd, "appOpenAdHf", "App open ad", true, {}}),
     [](const ::testing::TestParamInfo<Refill>& param) { return std::string(param.param.name); });
 
-TEST_F(AdLoadingTest, APaidEventLogsItsValueAsTheSdkReportsIt) {
+TEST_F(AdLoadingTest, TheAdsPaidValueIsLoggedAsTheSdkReportsItAndAClickIsLogged) {
     AdManager& ads = startManager();
     initialize();
     ads.ShowInterstitialAd(); // the custom unit, paying the network's default
     world.step(2);
     EXPECT_EQ(world.logLinesContaining("Interstitial ad paid 1500 USD."), 1u);
+    ASSERT_TRUE(network.clickOpenAd());
+    world.step(2);
+    EXPECT_EQ(world.logLinesContaining("Interstitial ad was clicked."), 1u);
 }
 
 // What each operation does once "DoNotShowAds" is written while the game runs.

@@ -290,6 +290,30 @@ TEST_F(MenuAdsTest, LeavingSettingsOrExitShowsAnInterstitialAndOpeningAPanelShow
     }
 }
 
+TEST_F(MenuAdsTest, EveryMenuPanelShowsTheTopBannerAndKeepsTheRectangleAwayWhileTheLoadingScreenSwapsThem) {
+    AdManager& ads = openMenuWithAds();
+    for (const char* button : {"Canvas/Menu/Play", "Canvas/Menu/Garage", "Canvas/Menu/Store", "Canvas/Menu/Settings",
+                               "Canvas/Menu/Exit"}) {
+        SCOPED_TRACE(button);
+        ads.ShowRectBanner();
+        click(button);
+        EXPECT_TRUE(visible(ads._smartBannerAd.get()));
+        EXPECT_FALSE(visible(ads._rectBannerAd.get()));
+        ads.ShowRectBanner();
+        menu().BackBTnClik();
+        world.step();
+        EXPECT_FALSE(visible(ads._rectBannerAd.get())) << "closing the panel hides the rectangle";
+        if (network.openAd()) closeAd();
+    }
+    click("Canvas/Menu/Play");
+    click("Canvas/ModePanel/Career");
+    ads.HideRectBanner();
+    click("Canvas/LevelPanel/Grid/1");
+    ASSERT_TRUE(active("Canvas/LoadingScreen/Container"));
+    EXPECT_TRUE(visible(ads._rectBannerAd.get())) << "the loading screen shows the rectangle";
+    EXPECT_FALSE(visible(ads._smartBannerAd.get()));
+}
+
 // The real gameplay scene with the ads its scene brings, all loaded.
 class GamePlayAdsTest : public game::testing::AdsTestOf<game::testing::GamePlaySessionTest> {};
 
@@ -319,6 +343,32 @@ TEST_F(GamePlayAdsTest, ASkippedLevelIsRecordedAndTheNextLevelLoadsWhenTheReward
     engine::SceneObject* caption = world.engine().findObject("Canvas/Hud/Info/LevelText");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->getComponent<engine::ui::Text>()->text, "Level 3") << "the reloaded scene plays the next level";
+}
+
+TEST_F(GamePlayAdsTest, ThePauseAndWinPanelsShowBothBannersAndTheWinPanelAnInterstitial) {
+    play(0, 1);
+    initialize();
+    AdManager& ads = *AdManager::Instance();
+    GameController& session = *GameController::Instance;
+    EXPECT_FALSE(visible(ads._rectBannerAd.get())) << "none while driving";
+    session.Pause();
+    world.step();
+    EXPECT_TRUE(visible(ads._rectBannerAd.get()));
+    EXPECT_TRUE(visible(ads._smartBannerAd.get()));
+    ASSERT_EQ(click("Canvas/PausePanel/Box/Resume"), "");
+    world.step();
+    EXPECT_FALSE(visible(ads._rectBannerAd.get())) << "closing the pause panel hides the rectangle";
+    EXPECT_EQ(openUnit(), "");
+
+    session.DisplayGameWin();
+    world.step(2);
+    EXPECT_TRUE(visible(ads._rectBannerAd.get()));
+    EXPECT_EQ(openUnit(), ads.ids().interstitialCustomId);
+    closeAd();
+    ASSERT_EQ(click("Canvas/WinPanel/Box/Next"), "");
+    world.step();
+    EXPECT_TRUE(visible(ads._rectBannerAd.get())) << "the loading screen shows the rectangle";
+    EXPECT_FALSE(visible(ads._smartBannerAd.get()));
 }
 
 } // namespace
