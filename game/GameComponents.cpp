@@ -1,6 +1,11 @@
 #include "game/GameComponents.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/Banner.h"
+#include "game/ads/GameBanner.h"
+#include "game/ads/LoadingBanner.h"
+#include "game/ads/ShowAds.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/PlatformInitializer.h"
 #include "game/analytics/WbReadLocation.h"
@@ -151,6 +156,12 @@ void registerComponents(engine::TypeRegistry& types) {
     // The share, rate and more-games links and the publisher's Android bridge.
     types.add<ShareGameLink>("ShareGameLink");
     types.add<Quillmore::UseOfPrefListner>("UseOfPrefListner");
+    // Advertising: the ad manager and the panels' banner switches.
+    types.add<AdManager>("AdManager");
+    types.add<Banner>("Banner");
+    types.add<GameBanner>("GameBanner");
+    types.add<LoadingBanner>("LoadingBanner");
+    types.add<ShowAds>("ShowAds");
 }
 
 } // namespace game

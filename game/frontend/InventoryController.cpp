@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdManager.h"
 #include "game/frontend/LoadingController.h"
 #include "game/progress/DataController.h"
 
@@ -186,8 +187,11 @@ void InventoryController::cancelInventoryItem() { showStoredVehicle(); }
 
 void InventoryController::BuyInventoryItem(bool isByAd) {
     if (isByAd) {
-        // Ads: with an ad manager instance, isUnlockByAD = true and ShowRewarded(); the reward
-        // dispatch then calls AfteradUnlockItem(). Without one nothing happens.
+        // The ad manager's reward dispatch calls AfteradUnlockItem when a rewarded ad closes.
+        if (AdManager* ads = AdManager::Instance()) {
+            isUnlockByAD = true;
+            ads->ShowRewarded();
+        }
         return;
     }
     DataController* data = progress();

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdManager.h"
 #include "game/frontend/InventoryController.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/progress/DataController.h"
@@ -52,7 +53,7 @@ void MainMenuManager::start() {
 
 void MainMenuManager::OnclickBtn(int32_t panelIndex) {
     openPanel(panelIndex);
-    // Ads: ShowBanner() without a callback, on its instance, when present.
+    if (AdManager* ads = AdManager::Instance()) ads->ShowBanner();
 }
 
 void MainMenuManager::MainMenuBackBtnClick(int32_t PanelIndex) { openPanel(PanelIndex); }
@@ -60,8 +61,12 @@ void MainMenuManager::MainMenuBackBtnClick(int32_t PanelIndex) { openPanel(Panel
 void MainMenuManager::BackBTnClik() {
     // The root panel stays: a back press on it has nowhere to go.
     if (_canvas.size() < 2) return;
-    // Ads: leaving the panel named "Settings" or "Exit", ShowInterstitialAd() on its instance, when present.
-    if (engine::SceneObject* top = topPanel()) top->setActive(false);
+    if (engine::SceneObject* top = topPanel()) {
+        // The interstitial only starts here; the panels change at once, behind it.
+        if (top->name() == "Settings" || top->name() == "Exit")
+            if (AdManager* ads = AdManager::Instance()) ads->ShowInterstitialAd();
+        top->setActive(false);
+    }
     _canvas.pop_back();
     if (engine::SceneObject* below = topPanel()) below->setActive(true);
 }

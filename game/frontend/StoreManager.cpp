@@ -5,6 +5,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/scene/TypeBuilder.h"
 #include "engine/ui/Button.h"
+#include "game/ads/AdManager.h"
 #include "game/progress/DataController.h"
 
 #include <cstddef>
@@ -15,6 +16,7 @@ void StoreManager::describe(engine::TypeBuilder<StoreManager>& b) {
     b.field("StoreBtns", &StoreManager::StoreBtns)
         .runtime("_reward", &StoreManager::_reward)
         .runtime("_isRewardedAD", &StoreManager::_isRewardedAD)
+        .runtime("adManager", &StoreManager::adManager)
         .operation("GetCoinsByAD", &StoreManager::GetCoinsByAD)
         .operation("RewardGranted", &StoreManager::RewardGranted);
 }
@@ -22,7 +24,7 @@ void StoreManager::describe(engine::TypeBuilder<StoreManager>& b) {
 void StoreManager::awake() { instance = this; }
 
 void StoreManager::start() {
-    // Ads: adManager = the ad manager's instance, when there is one.
+    adManager = AdManager::Instance();
     if (StoreBtns.empty()) {
         engine::ComponentFaults::warnOnce(*this, "StoreBtns", "the store has no offers");
         return;
@@ -45,7 +47,8 @@ void StoreManager::setInteractable(std::size_t offer, bool interactable) {
 void StoreManager::GetCoinsByAD(int32_t Coins) {
     _reward = Coins;
     _isRewardedAD = true;
-    // Ads: ShowRewarded() on adManager; without one the request stays pending.
+    // Without a manager the request stays pending for a rewarded ad that closes later.
+    if (AdManager* ads = adManager.get()) ads->ShowRewarded();
 }
 
 void StoreManager::RewardGranted() {

@@ -12,6 +12,8 @@ class Button;
 
 namespace game {
 
+class AdManager;
+
 // The coin store of the main menu: a row of offers, each paying its coins for a rewarded ad.
 // One offer is enabled at a time; each granted reward enables the next, round the row. The
 // enabled offer's index is kept in the store as RewardGranted.
@@ -24,6 +26,8 @@ public:
     std::vector<engine::Ref<engine::ui::Button>> StoreBtns;
     int32_t _reward = 0;
     bool _isRewardedAD = false;
+    // The ad manager alive at the store's first frame; the offers ask it for rewarded ads.
+    engine::Ref<AdManager> adManager;
 
     static void describe(engine::TypeBuilder<StoreManager>& b);
 

@@ -7,6 +7,7 @@
 #include "engine/scene/TypeBuilder.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdManager.h"
 #include "game/analytics/LevelProgressReport.h"
 #include "game/frontend/LoadingController.h"
 #include "game/gameplay/LevelEntry.h"
@@ -75,7 +76,10 @@ void GameController::setUpScreen() {
     }
     reportProgress(&LevelProgressReport::LevelStart);
     engine::Engine::current().store().setInt("FirstTime", 1);
-    // Ads: HideRectBanner(), then ShowBanner() without a callback, on its instance, when present.
+    if (AdManager* ads = AdManager::Instance()) {
+        ads->HideRectBanner();
+        ads->ShowBanner();
+    }
 }
 
 void GameController::setPanelActive(std::size_t index, bool active) {
@@ -184,8 +188,11 @@ void GameController::Next() {
 }
 
 void GameController::SkipLevel() {
-    // Ads: with an ad manager instance, isSkipLevel = true and ShowRewarded(); the reward
-    // dispatch then records the level and calls Next(). Without one nothing happens.
+    // The ad manager's reward dispatch records the level and calls Next when a rewarded ad closes.
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return;
+    isSkipLevel = true;
+    ads->ShowRewarded();
 }
 
 } // namespace game
