@@ -257,6 +257,15 @@ std::string testTrace(const ConditionScope& scope, const Json& spec) {
     return fmt::format("no trace event matches {}", spec.dump());
 }
 
+// The same events as trace, with none allowed to match: what must not have happened.
+std::string testNoTrace(const ConditionScope& scope, const Json& spec) {
+    std::string first;
+    scope.engine.trace().forEachSince(scope.traceFrom, [&](const Json& event) {
+        if (first.empty() && matches(spec, event)) first = event.dump();
+    });
+    return first.empty() ? "" : fmt::format("a trace event matches {}: {}", spec.dump(), first);
+}
+
 std::string checkLog(Engine&, const Json& spec) { return spec.is_string() ? "" : "takes a piece of text"; }
 
 std::string testLog(const ConditionScope& scope, const Json& spec) {
@@ -277,12 +286,13 @@ std::string onEngine(const ConditionScope& scope, const Json& spec) {
     return F(scope.engine, spec);
 }
 
-constexpr std::array<Condition, 10> kConditions{{
+constexpr std::array<Condition, 11> kConditions{{
     {"scene", checkScene, testScene},
     {"store", checkStore, testStore},
     {"active", checkActive, testActive},
     {"field", checkField, testField},
     {"trace", checkTrace, testTrace},
+    {"noTrace", checkTrace, testNoTrace},
     {"log", checkLog, testLog},
     {"near", MotionConditions::checkNear, onEngine<MotionConditions::testNear>},
     {"speed", MotionConditions::checkSpeed, onEngine<MotionConditions::testSpeed>},

@@ -336,6 +336,27 @@ TEST_F(ScenarioRunnerTest, WaitForTraceSeesOnlyEventsSinceTheStepBegan) {
     EXPECT_NE(waitIgnoresEarlierWrite.message.find("timed out"), std::string::npos);
 }
 
+TEST_F(ScenarioRunnerTest, NoTraceHoldsOnlyWhileNoEventMatchesAndNamesTheOneThatDoes) {
+    struct Case {
+        const char* steps;
+        bool passes;
+    };
+    for (const Case& c : {
+             Case{R"([{"expect": {"noTrace": {"kind": "store_write", "key": "count"}}}])", true},
+             Case{R"([{"call": "Counter.Add", "args": [1]},
+                      {"expect": {"noTrace": {"kind": "store_write", "key": "count", "value": 2}}}])", true},
+             Case{R"([{"call": "Counter.Add", "args": [1]},
+                      {"expect": {"noTrace": {"kind": "store_write", "key": "count"}}}])", false},
+         }) {
+        SCOPED_TRACE(c.steps);
+        const Outcome outcome = runSteps(Json::parse(c.steps));
+        EXPECT_EQ(outcome.passed, c.passes) << outcome.message;
+        if (!c.passes) {
+            EXPECT_NE(outcome.message.find(R"("key":"count")"), std::string::npos) << outcome.message;
+        }
+    }
+}
+
 TEST_F(ScenarioRunnerTest, WaitForSeesAnEventRecordedBetweenPollsOnceTheWindowIsFull) {
     Trace& trace = world.engine().trace();
     trace.keepInMemory(20);
