@@ -91,6 +91,7 @@ void RenderSystem::shutdown() {
 }
 
 void RenderSystem::render(float) {
+    if (!started()) return;
     const Clock::time_point start = Clock::now();
     const float frameSeconds = lastFrame_ == Clock::time_point{} ? 0.0f : std::chrono::duration<float>(start - lastFrame_).count();
     lastFrame_ = start;
@@ -105,6 +106,7 @@ void RenderSystem::keyChanged(KeyCode key, bool down) {
 }
 
 void RenderSystem::drawFrame() {
+    if (!started()) return;
     const glm::ivec2 screen = window_.drawableSize();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screen.x, screen.y);

@@ -107,6 +107,9 @@ private:
         std::string standInReason;
     };
 
+    // False when start failed (the driver refused a shader: logged by the engine); nothing is
+    // drawn then.
+    bool started() const { return ui_ != nullptr; }
     void drawFrame();
     void drawCamera(const Camera& camera, glm::ivec2 screen);
     void drawView(const View& view);
