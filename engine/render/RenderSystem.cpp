@@ -215,7 +215,7 @@ RenderSystem::Surface RenderSystem::surfaceOf(const MeshRenderer& renderer) {
         if (surface.standInReason.empty()) surface.standInReason = "it has no material";
         return surface;
     }
-    if (const std::string texture = surface.material->texture(kMainTexture); !texture.empty()) {
+    if (const std::string& texture = surface.material->texture(kMainTexture); !texture.empty()) {
         surface.texture = textures_.find(texture);
         if (!surface.texture && surface.standInReason.empty())
             surface.standInReason = "texture '" + texture + "' of material '" + surface.material->path() + "' cannot be read";
