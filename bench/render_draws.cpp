@@ -13,7 +13,8 @@
 //     floor, as in a garage (111 draws);
 //   - BM_Draws/Level: career level 5's props with the five vehicles and the trailer among
 //     them, seen from above so that nearly everything is in view (517 draws).
-// Counters: fps (engine), reference_fps, ratio (reference fps over engine fps: 1.0 matches).
+// Counters: fps (engine), reference_fps, ratio (reference fps over engine fps: 1.0 matches),
+// draws (the renderers drawn), engine_draw_calls (the renderer's draws of them).
 //
 // Start-up: BM_StartupToFirstFrame/Engine runs this executable again as a child that builds
 // the engine the app builds (its systems, the packages, the window and renderer), loads the
@@ -26,16 +27,22 @@
 //   Xvfb :78 -screen 0 1280x720x24 &   # under taskset -c 4,5
 //   DISPLAY=:78 SDL_VIDEODRIVER=x11 LP_NUM_THREADS=2 taskset -c 4,5 ./build/release/bin/bench_render_draws
 //
-// Figures (Mesa llvmpipe, LP_NUM_THREADS=2, taskset on two cores, Xvfb 1280x720, on a machine
-// shared with other work: ratios of two runs; fps vary more than the ratios):
-//   | case                 | draws | engine fps | reference fps | ratio       |
-//   |----------------------|-------|------------|---------------|-------------|
-//   | TestTrack            |    60 | 321-436    | 307-406       | 0.93-0.96   |
-//   | Garage               |   111 | 264-278    | 262-273       | 0.98-0.99   |
-//   | Level                |   517 | 71-91      | 92-103        | 1.13-1.30   |
-//   | start-up, first frame|       | 0.175-0.193 s | 0.078-0.095 s | 1.8-2.4 |
-//   The start-up's difference is the audio device: with SDL_AUDIODRIVER=dummy the engine's
-//   child draws its first frame in 0.090 s against the bare one's 0.082 s.
+// Figures (Mesa 22.3 llvmpipe, LP_NUM_THREADS=2, taskset on two cores, Xvfb 1280x720, on a
+// machine shared with other work; the range of several runs, the old renderer's and the new
+// one's taking turns). Ratio: reference fps over engine fps.
+//   | case          | renderers | ratio before | ratio after | engine draw calls after |
+//   |---------------|-----------|--------------|-------------|-------------------------|
+//   | TestTrack     |        60 | 0.89-0.98    | 0.90-0.98   | 15                      |
+//   | Garage        |       111 | 1.02-1.15    | 0.94-1.12   | 13                      |
+//   | Level         |       517 | 1.03-1.15    | 0.78-1.00   | 46                      |
+//   Before, every renderer was one draw call. Frames per second: 300-450 (TestTrack), 200-290
+//   (Garage), 65-105 (Level) for both programs. At these counts llvmpipe spends the frame
+//   shading pixels and handing the frame to X, so fewer draws buy less than they would on a
+//   phone's driver, where each draw costs the main thread.
+//   Start-up to the first frame: engine 0.180-0.208 s against the bare program's 0.072-0.075 s,
+//   before and after alike (2.4-2.8x). The difference is the audio device (SDL probing ALSA
+//   and opening it, before the window's first frame): with SDL_AUDIODRIVER=dummy the engine's
+//   child draws its first frame in 0.078-0.080 s against the bare one's 0.076-0.078 s (1.02x).
 #include "engine/EngineTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Accelerometer.h"
@@ -344,6 +351,7 @@ void BM_Draws(benchmark::State& state, void (*build)(engine::TestWorld&)) {
     Snapshot shot;
     double engineFps = 0.0;
     double referenceFps = 0.0;
+    double engineDrawCalls = 0.0;
     {
         engine::TestWorld::Options options;
         options.contentDir = HITCH_CONTENT_DIR;
@@ -386,8 +394,10 @@ void BM_Draws(benchmark::State& state, void (*build)(engine::TestWorld&)) {
             }
         }
         SDL_GL_MakeCurrent(window.handle(), engineContext);
+        engineDrawCalls = renderer.lastFrameSurfaceDraws();
     }
     state.counters["draws"] = static_cast<double>(shot.draws.size());
+    state.counters["engine_draw_calls"] = engineDrawCalls;
     state.counters["fps"] = engineFps;
     state.counters["reference_fps"] = referenceFps;
     state.counters["ratio"] = engineFps > 0.0 ? referenceFps / engineFps : 0.0;

@@ -114,7 +114,9 @@ void RenderSystem::drawFrame() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     instances_->beginFrame();
+    surfaceDraws_ = 0;
     for (const Camera* camera : Camera::allCameras()) drawCamera(*camera, screen);
+    lastFrameSurfaceDraws_ = surfaceDraws_;
     painter_->begin(screen);
     ui_->draw(Engine::current(), *painter_);
     // A copy: an overlay may remove itself while it draws.
@@ -171,6 +173,7 @@ void RenderSystem::drawView(const View& view) {
     if (!instances.empty()) {
         const std::size_t offset = instances_->write(instances.data(), instances.size_bytes(), sizeof(DrawQueue::Instance));
         for (const DrawQueue::Batch& batch : queue_.batches()) drawBatch(batch, offset);
+        surfaceDraws_ += static_cast<int>(queue_.batches().size());
     }
     glBindVertexArray(0);
 }

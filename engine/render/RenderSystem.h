@@ -96,6 +96,9 @@ public:
     bool frameTimeShown() const { return frameTimeShown_; }
     // Seconds the last frame's drawing took, the window's swap included.
     float lastRenderSeconds() const { return lastRenderSeconds_; }
+    // Draw calls of the world's surfaces in the last frame, every view counted (a batch of
+    // instances is one).
+    int lastFrameSurfaceDraws() const { return lastFrameSurfaceDraws_; }
 
 private:
     // What a renderer is drawn with this time.
@@ -141,6 +144,8 @@ private:
     bool frameTimeShown_ = false;
     bool lightsReported_ = false;
     float lastRenderSeconds_ = 0.0f;
+    int surfaceDraws_ = 0;
+    int lastFrameSurfaceDraws_ = 0;
     std::chrono::steady_clock::time_point lastFrame_{};
 };
 

@@ -315,6 +315,7 @@ TEST_F(RenderTest, FrameTimeReadoutDrawsBarsInTheBottomLeftCorner) {
 
 // Boxes of one material and mesh are drawn together as instances of one draw: each must still
 // stand where its own object is, and a box of another material between them keeps its colour.
+// A box behind the camera is left out: it costs no draw.
 TEST_F(RenderTest, BoxesDrawnTogetherEachStandAtTheirOwnPlaceInTheirMaterial) {
     std::string objects;
     const std::vector<float> redAt{-4.0f, -2.0f, 2.0f, 4.0f};
@@ -326,7 +327,9 @@ TEST_F(RenderTest, BoxesDrawnTogetherEachStandAtTheirOwnPlaceInTheirMaterial) {
          "components": [{{"type": "Camera", "fields": {{"backgroundColor": [0, 0, 0, 1]}}}}]}},
         {{"name": "Sun", "transform": {{"rotation": [50, -30, 0]}}, "components": [{{"type": "Light", "fields": {{}}}}]}},
         {{"name": "Blue", "transform": {{"position": [0, 0.5, 0]}},
-         "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "Box", "material": "RENDERCHECK/Blue"}}}}]}}{}]}})",
+         "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "Box", "material": "RENDERCHECK/Blue"}}}}]}},
+        {{"name": "BehindTheCamera", "transform": {{"position": [0, 0.5, -12]}},
+         "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "Box", "material": "RENDERCHECK/Yellow"}}}}]}}{}]}})",
                                     objects));
     world.step();
     const ScreenCapture capture = renderer().captureFrame();
@@ -335,6 +338,7 @@ TEST_F(RenderTest, BoxesDrawnTogetherEachStandAtTheirOwnPlaceInTheirMaterial) {
         EXPECT_GT(countAround(capture, onScreen({x, 0.5f, 0}, camera, kScreen), 4, reddish), 60) << "the red box at x = " << x;
     EXPECT_GT(countAround(capture, onScreen({0, 0.5f, 0}, camera, kScreen), 4, bluish), 60) << "the blue box between them";
     EXPECT_EQ(countAround(capture, onScreen({-3, 0.5f, 0}, camera, kScreen), 2, reddish), 0) << "a gap between red boxes";
+    EXPECT_EQ(renderer().lastFrameSurfaceDraws(), 2) << "one for the red boxes, one for the blue, none for the yellow";
 }
 
 // The UI, the overlays and the world's instances are written into buffers that keep their
