@@ -17,9 +17,9 @@
 // draws (the renderers drawn), engine_draw_calls (the renderer's draws of them).
 //
 // Start-up: BM_StartupToFirstFrame/Engine runs this executable again as a child that builds
-// the engine the app builds (its systems, the packages, the window and renderer), loads the
-// splash and draws its first frame; BM_StartupToFirstFrame/Bare one that opens a window and a
-// GL context, compiles one shader and draws one triangle. Both children are this executable,
+// the engine the app builds for a window (its systems, the sound device, the packages, the
+// window and renderer), loads the splash and draws its first frame; BM_StartupToFirstFrame/Bare
+// one that opens a window and a GL context, compiles one shader and draws one triangle. Both children are this executable,
 // so both load the same libraries; the time is from starting the child to its first frame
 // finished (glFinish after the swap), told through a pipe.
 //
