@@ -19,9 +19,9 @@
 // Start-up: BM_StartupToFirstFrame/Engine runs this executable again as a child that builds
 // the engine the app builds for a window (its systems, the sound device, the packages, the
 // window and renderer), loads the splash and draws its first frame; BM_StartupToFirstFrame/Bare
-// one that opens a window and a GL context, compiles one shader and draws one triangle. Both children are this executable,
-// so both load the same libraries; the time is from starting the child to its first frame
-// finished (glFinish after the swap), told through a pipe.
+// one that opens a window and a GL context, compiles one shader and draws one triangle. Both
+// children are this executable, so both load the same libraries; the time is from starting the
+// child to its first frame finished (glFinish after the swap), told through a pipe.
 //
 // Two cores, software GL, as a small CI machine has them (bench/window_fps.sh):
 //   Xvfb :78 -screen 0 1280x720x24 &   # under taskset -c 4,5
