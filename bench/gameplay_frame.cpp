@@ -1,6 +1,6 @@
 // A frame of the gameplay scene's game logic, headless, physics and rendering left out. The
 // scene is the real "GamePlay" with level 1 of the career as a player gets it: the main menu's
-// Play pressed (mode 0, level 1 chosen, the loading screen opening "GamePlay"), the tractor
+// Play, the career and its level 1 pressed (the loading screen opening "GamePlay"), the tractor
 // spawned by the level's car loader, the engine built with the systems the headless app adds.
 //   - BM_GameplayFrameWaiting: the tractor at its spawn point, the trailer waiting;
 //   - BM_GameplayFrameDriving: the level's autopilot route from the start to the win: reversing
@@ -15,6 +15,7 @@
 // that stays in. The autopilot's steps run between frames, outside the time.
 // The figure to hold: under 50 us a frame (the benchmark's time; whole_us and physics_us show
 // the split).
+#include "GameBench.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Accelerometer.h"
 #include "engine/loop/Engine.h"
@@ -40,24 +41,14 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr int kFrameLimit = 60 * 600;
 constexpr const char* kLevel = "Career_01";
 
-engine::TestWorld::Options worldOptions() {
-    engine::TestWorld::Options options;
-    options.contentDir = HITCH_CONTENT_DIR;
-    options.frameTime = kFrameTime;
-    options.registerTypes = [](engine::TypeRegistry& types) { game::registerComponents(types); };
-    return options;
-}
-
-// The systems the headless app adds after the physics world (the kit has that one already).
-void addHeadlessSystems(engine::Engine& engine) {
-    engine.add<engine::AudioSystem>(engine::AudioSystem::Output::Silent, HITCH_CONTENT_DIR);
-    engine.add<engine::Accelerometer>();
-    packages::addPackageSystems(engine);
-}
-
 json menuToLevelOne() {
     return json::array({
+        {{"wait", 0.1}},
         {{"click", "Canvas/Menu/Play"}},
+        {{"wait", 0.1}},
+        {{"click", "Canvas/ModePanel/Career"}},
+        {{"wait", 0.1}},
+        {{"click", "Canvas/LevelPanel/Grid/1"}},
         {{"waitFor", {{"scene", "GamePlay"}}}, {"timeout", 10}},
         {{"name", "the tractor settles at the spawn point"}, {"wait", 1.0}},
     });
@@ -101,7 +92,7 @@ struct FrameTimes {
 // Level 1 open on the headless app's systems, its tractor settled at the spawn point; false,
 // and the benchmark skipped saying why, when it did not open.
 bool openLevelOne(benchmark::State& state, engine::TestWorld& world) {
-    addHeadlessSystems(world.engine());
+    bench::addAppSystems(world.engine());
     engine::ScenarioRunner runner(world.engine());
     packages::addPackageSteps(runner, world.engine());
     world.loadScene("MainMenu");
@@ -114,7 +105,7 @@ bool openLevelOne(benchmark::State& state, engine::TestWorld& world) {
 }
 
 void BM_GameplayFrameWaiting(benchmark::State& state) {
-    engine::TestWorld world(worldOptions());
+    engine::TestWorld world(bench::gameWorldOptions(kFrameTime));
     if (!openLevelOne(state, world)) return;
     FrameTimes times;
     for (auto _ : state) {
@@ -128,7 +119,7 @@ BENCHMARK(BM_GameplayFrameWaiting)->Unit(benchmark::kMicrosecond)->UseManualTime
 
 // One iteration is the whole drive, as long as the route takes; its time is given per frame.
 void BM_GameplayFrameDriving(benchmark::State& state) {
-    engine::TestWorld world(worldOptions());
+    engine::TestWorld world(bench::gameWorldOptions(kFrameTime));
     if (!openLevelOne(state, world)) return;
     engine::ScenarioRunner driver(world.engine());
     packages::addPackageSteps(driver, world.engine());

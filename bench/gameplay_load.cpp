@@ -9,6 +9,7 @@
 // The figure to hold: the ten levels cost the one-level load plus no more than the nine
 // inactive levels on their own (LoadGamePlay/10 - LoadGamePlay/1 ~ InactiveLevels); objects
 // counts the scene objects each built.
+#include "GameBench.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
@@ -31,13 +32,6 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kPlayed = "Career_01";
-
-engine::TestWorld::Options worldOptions() {
-    engine::TestWorld::Options options;
-    options.contentDir = HITCH_CONTENT_DIR;
-    options.registerTypes = [](engine::TypeRegistry& types) { game::registerComponents(types); };
-    return options;
-}
 
 json gamePlayFile() {
     std::ifstream in(std::filesystem::path(HITCH_CONTENT_DIR) / "scenes" / "GamePlay.json");
@@ -104,7 +98,7 @@ void eachOnNewEngine(benchmark::State& state, const char* mustBeLive, F&& fn) {
     bool found = true;
     for (auto _ : state) {
         state.PauseTiming();
-        auto world = std::make_unique<engine::TestWorld>(worldOptions());
+        auto world = std::make_unique<engine::TestWorld>(bench::gameWorldOptions());
         chooseLevelOne();
         state.ResumeTiming();
         objects = fn(*world).allObjects().size();

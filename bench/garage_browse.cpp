@@ -8,6 +8,7 @@
 //     objects off and on directly, and the same frame after it: what the engine's activation and
 //     frame cost without the garage's own work.
 // The figure to hold: BM_GarageNext under one frame at 60 frames per second (16.7 ms).
+#include "GameBench.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Accelerometer.h"
 #include "engine/loop/Engine.h"
@@ -28,19 +29,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-engine::TestWorld::Options worldOptions() {
-    engine::TestWorld::Options options;
-    options.contentDir = HITCH_CONTENT_DIR;
-    options.registerTypes = [](engine::TypeRegistry& types) { game::registerComponents(types); };
-    return options;
-}
-
 // The menu started and its garage opened by its button, on the headless app's systems; the
 // garage, or null with the benchmark skipped saying why.
 game::InventoryController* openGarage(benchmark::State& state, engine::TestWorld& world) {
-    world.engine().add<engine::AudioSystem>(engine::AudioSystem::Output::Silent, HITCH_CONTENT_DIR);
-    world.engine().add<engine::Accelerometer>();
-    packages::addPackageSystems(world.engine());
+    bench::addAppSystems(world.engine());
     world.loadScene("MainMenu");
     world.step(); // the menu's first frame: its panel stack starts
     engine::SceneObject* button = world.engine().findObject("Canvas/Menu/Garage");
@@ -62,7 +54,7 @@ double secondsOf(const auto& work) {
 }
 
 void BM_GarageNext(benchmark::State& state) {
-    engine::TestWorld world(worldOptions());
+    engine::TestWorld world(bench::gameWorldOptions());
     game::InventoryController* garage = openGarage(state, world);
     if (!garage) return;
     engine::SceneObject* next = world.engine().findObject("Canvas/Garage/Next");
@@ -87,7 +79,7 @@ void BM_GarageNext(benchmark::State& state) {
 BENCHMARK(BM_GarageNext)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(500);
 
 void BM_BareVehicleSwap(benchmark::State& state) {
-    engine::TestWorld world(worldOptions());
+    engine::TestWorld world(bench::gameWorldOptions());
     game::InventoryController* garage = openGarage(state, world);
     if (!garage) return;
     std::size_t shown = static_cast<std::size_t>(garage->tempSelectedItem);

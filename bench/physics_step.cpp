@@ -9,6 +9,7 @@
 // Figures to hold: the awake rig's step costs at most 1.1x the bare world's, ten rigs cost ten
 // times one, and a parked rig that has fallen asleep costs next to nothing (asleep counts the
 // share of bodies asleep in each world).
+#include "GameBench.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -62,11 +63,8 @@ std::string rigScene(int rigs) {
 }
 
 engine::TestWorld::Options worldOptions() {
-    engine::TestWorld::Options o;
-    o.contentDir = HITCH_CONTENT_DIR;
-    o.frameTime = kStep;
+    engine::TestWorld::Options o = bench::gameWorldOptions(kStep);
     o.fixedDeltaTime = kStep;
-    o.registerTypes = [](engine::TypeRegistry& types) { game::registerComponents(types); };
     return o;
 }
 

@@ -43,6 +43,7 @@
 //   before and after alike (2.4-2.8x). The difference is the audio device (SDL probing ALSA
 //   and opening it, before the window's first frame): with SDL_AUDIODRIVER=dummy the engine's
 //   child draws its first frame in 0.078-0.080 s against the bare one's 0.076-0.078 s (1.02x).
+#include "GameBench.h"
 #include "engine/EngineTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Accelerometer.h"
@@ -423,9 +424,7 @@ int engineFirstFrame() {
         settings.size = kScreen;
         settings.allowOffscreen = true;
         if (engine::Presentation::addTo(engine, settings).empty()) {
-            engine.add<engine::AudioSystem>(engine::AudioSystem::Output::Device, HITCH_CONTENT_DIR);
-            engine.add<engine::Accelerometer>();
-            packages::addPackageSystems(engine);
+            bench::addAppSystems(engine, engine::AudioSystem::Output::Device);
             engine.scenes().loadScene("Splash");
             engine.get<engine::WindowSystem>()->setPaced(false);
             engine.frame(1.0f / 60.0f);

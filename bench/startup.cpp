@@ -2,6 +2,7 @@
 // systems the headless app adds (the silent mixer, which loads the menu's music and clicks, the
 // accelerometer, the packages' systems), the splash scene, then the main menu live and its
 // first frame run. The figure to hold: under 300 ms.
+#include "GameBench.h"
 #include "engine/EngineTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Accelerometer.h"
@@ -31,9 +32,7 @@ void BM_StartupToMainMenu(benchmark::State& state) {
         engine::registerEngineTypes(engine.types());
         engine.add<engine::PhysicsWorld>();
         game::registerComponents(engine.types());
-        engine.add<engine::AudioSystem>(engine::AudioSystem::Output::Silent, HITCH_CONTENT_DIR);
-        engine.add<engine::Accelerometer>();
-        packages::addPackageSystems(engine);
+        bench::addAppSystems(engine);
         engine.scenes().loadScene("Splash");
         engine.frame(1.0f / 60.0f);
         auto* splash = engine.findFirst<game::SplashLoadingController>();

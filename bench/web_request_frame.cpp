@@ -9,6 +9,7 @@
 // often than a game ever asks. The figure to hold: answering and stalled within 20 us of idle
 // per frame. The exchanges run on the network's worker thread; what the frame pays is sending,
 // the queue's drain and the trace.
+#include "GameBench.h"
 #include "../tests/support/LoopbackServer.h"
 
 #include "engine/audio/AudioSystem.h"
@@ -33,19 +34,9 @@ constexpr float kFrameTime = 1.0f / 60.0f;
 
 enum class Traffic { None, Answering, Stalled };
 
-engine::TestWorld::Options worldOptions() {
-    engine::TestWorld::Options options;
-    options.contentDir = HITCH_CONTENT_DIR;
-    options.frameTime = kFrameTime;
-    options.registerTypes = [](engine::TypeRegistry& types) { game::registerComponents(types); };
-    return options;
-}
-
 // The systems the headless app adds after the physics world (the kit has that one already).
 void addHeadlessSystems(engine::Engine& engine) {
-    engine.add<engine::AudioSystem>(engine::AudioSystem::Output::Silent, HITCH_CONTENT_DIR);
-    engine.add<engine::Accelerometer>();
-    packages::addPackageSystems(engine);
+    bench::addAppSystems(engine);
     engine.add<engine::WebRequests>();
 }
 
@@ -53,7 +44,7 @@ void runMenuFrames(benchmark::State& state, Traffic traffic) {
     hitch::testing::LoopbackServer server;
     server.answer("/answer", 200, std::string(1024, 'a'));
     server.stall("/stall");
-    engine::TestWorld world(worldOptions());
+    engine::TestWorld world(bench::gameWorldOptions(kFrameTime));
     addHeadlessSystems(world.engine());
     world.loadScene("MainMenu");
     world.step(60); // the menu's first second out of the way
