@@ -71,8 +71,10 @@ private:
                                                   << screen_.y - static_cast<int>(r.yMax()) << " px from the top, the banner's bottom at "
                                                   << screen_.y - static_cast<int>(banner_.y) << ")";
                 // A control's own parts (a slider's handle, a label) are pressed with it.
-                if (control) controls.push_back({object.path(), r});
-                if (control) return;
+                if (control) {
+                    controls.push_back({object.path(), r});
+                    return;
+                }
             }
         }
         for (std::size_t i = 0; i < object.childCount(); ++i)
