@@ -20,8 +20,9 @@ constexpr int kHeight = 360;
 bool tractorBlue(glm::u8vec4 p) { return p.b > 100 && p.r < 90 && p.g < 130 && p.b > p.g + 45; }
 // The cargo boxes' wood.
 bool cargoBrown(glm::u8vec4 p) { return p.r > 90 && p.r > p.g + 20 && p.g > p.b + 20; }
-// The HUD's panels: dark navy, and the level caption's yellow.
-bool hudNavy(glm::u8vec4 p) { return p.r < 70 && p.g < 80 && p.b > p.r + 15 && p.b < 120; }
+// The HUD's panels: dark navy (bluer than red over the fields and dirt behind them too), and the
+// level caption's yellow.
+bool hudNavy(glm::u8vec4 p) { return p.r < 70 && p.g < 80 && p.b > p.r + 5 && p.b < 120; }
 bool captionYellow(glm::u8vec4 p) { return p.r > 200 && p.g > 150 && p.b < 110; }
 
 struct Region {
@@ -44,16 +45,17 @@ TEST_F(GamePlayCaptureTest, TheFirstCareerLevelShowsTheTractorItsWaitingTrailerA
     const engine::ScreenCapture shot = world.engine().get<engine::RenderSystem>()->captureFrame();
     ASSERT_EQ(shot.size, glm::ivec2(kWidth, kHeight));
 
-    // The canvas halves its 1280 x 720 layout: the level panel is the top left 160 x 50.
-    const Region levelPanel{10, 10, 160, 60};
+    // The canvas halves its 1280 x 720 layout: the level panel is the top left 150 x 50 under
+    // the strip kept for the top banner.
+    const Region levelPanel{10, 64, 160, 114};
     EXPECT_GT(count(shot, levelPanel, hudNavy), 3000) << "the level panel";
     EXPECT_GT(count(shot, levelPanel, captionYellow), 100) << "its caption";
-    const Region coinsPanel{kWidth - 125, 10, kWidth - 10, 42};
+    const Region coinsPanel{kWidth - 125, 64, kWidth - 10, 96};
     EXPECT_GT(count(shot, coinsPanel, hudNavy), 1500) << "the coin balance";
 
     // Below the HUD, the world: the tractor in the middle of the view, the cargo in sight.
-    const Region world3d{0, 90, kWidth, kHeight};
-    EXPECT_GT(count(shot, Region{kWidth / 4, 90, 3 * kWidth / 4, kHeight}, tractorBlue), 1500) << "the tractor";
+    const Region world3d{0, 140, kWidth, kHeight};
+    EXPECT_GT(count(shot, Region{kWidth / 4, 140, 3 * kWidth / 4, kHeight}, tractorBlue), 1500) << "the tractor";
     EXPECT_GT(count(shot, world3d, cargoBrown), 300) << "the trailer's cargo";
 }
 

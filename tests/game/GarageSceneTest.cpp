@@ -254,7 +254,7 @@ TEST_F(GarageSceneTest, TheGarageShowsTheTractorOnTheTurntableBetweenItsCardsInT
     EXPECT_GT(count(shot, 160, 200, 480, 300, [](glm::u8vec4 p) { return p.r > 120 && p.g > 80 && p.b + 90 < p.r; }), 300)
         << "on the turntable's gold rim, lit or in the shade";
     EXPECT_GT(count(shot, 20, 140, 155, 245, gold), 300) << "the stat bars fill the left card";
-    EXPECT_GT(count(shot, 12, 10, 86, 38, gold), 1000) << "the back button, top left";
+    EXPECT_GT(count(shot, 12, 64, 86, 92, gold), 1000) << "the back button, top left under the banner's strip";
     EXPECT_GT(count(shot, 250, 305, 390, 335, green), 1000) << "the selected mark, bottom middle";
     EXPECT_EQ(count(shot, 0, 0, 640, 360, [](glm::u8vec4 p) { return p.r > 200 && p.b > 200 && p.g < 60; }), 0)
         << "no stand-in magenta";
