@@ -16,7 +16,6 @@ namespace engine {
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
-constexpr int kRequiredGlVersion = 33;
 constexpr int kDefaultRefreshRate = 60;
 
 bool offscreenChosen() {
@@ -26,10 +25,23 @@ bool offscreenChosen() {
 
 bool displayNamed() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"); }
 
-void requestCoreContext() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+struct ProfileNeeds {
+    int sdlProfile;
+    int major;
+    int minor;
+    bool desktop;
+    const char* name;
+};
+
+ProfileNeeds needsOf(Window::Profile profile) {
+    if (profile == Window::Profile::Es30) return {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, false, "OpenGL ES 3.0"};
+    return {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, true, "OpenGL 3.3 core"};
+}
+
+void requestContext(const ProfileNeeds& needs) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, needs.sdlProfile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, needs.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, needs.minor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
@@ -79,7 +91,8 @@ Window::Opening Window::open(const Settings& settings) {
         return opening;
     }
     if (fellBack) Log::warning("the display DISPLAY or WAYLAND_DISPLAY names cannot be reached; drawing off screen");
-    requestCoreContext();
+    const ProfileNeeds needs = needsOf(settings.profile);
+    requestContext(needs);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const glm::ivec2 size = sizeToCreate(settings);
@@ -91,13 +104,16 @@ Window::Opening Window::open(const Settings& settings) {
     }
     window->context_ = SDL_GL_CreateContext(window->window_);
     if (!window->context_) {
-        opening.whyNot = fmt::format("no OpenGL 3.3 core context on the {} display: {}", driver, SDL_GetError());
+        opening.whyNot = fmt::format("no {} context on the {} display: {}", needs.name, driver, SDL_GetError());
         return opening;
     }
-    if (const int version = epoxy_gl_version(); version < kRequiredGlVersion) {
-        opening.whyNot = fmt::format("OpenGL {}.{} only, 3.3 is needed", version / 10, version % 10);
+    const int version = epoxy_gl_version();
+    if (epoxy_is_desktop_gl() != needs.desktop || version < needs.major * 10 + needs.minor) {
+        opening.whyNot = fmt::format("{} {}.{} only, {} is needed", epoxy_is_desktop_gl() ? "OpenGL" : "OpenGL ES",
+                                     version / 10, version % 10, needs.name);
         return opening;
     }
+    window->profile_ = settings.profile;
     // The offscreen driver says yes to vsync but has no display to wait for.
     window->offscreen_ = driver == "offscreen";
     window->vsync_ = !window->offscreen_ && SDL_GL_SetSwapInterval(1) == 0;
@@ -129,7 +145,9 @@ std::string Window::glDescription() const {
         const GLubyte* value = glGetString(name);
         return value ? std::string(reinterpret_cast<const char*>(value)) : std::string("?");
     };
-    return fmt::format("OpenGL {}, {}", text(GL_VERSION), text(GL_RENDERER));
+    // An OpenGL ES version says so itself ("OpenGL ES 3.2 Mesa ...").
+    const std::string version = text(GL_VERSION);
+    return fmt::format("{}{}, {}", version.starts_with("OpenGL") ? "" : "OpenGL ", version, text(GL_RENDERER));
 }
 
 void Window::swap() {

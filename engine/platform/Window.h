@@ -9,10 +9,20 @@ struct SDL_Window;
 
 namespace engine {
 
-// The game's window with its OpenGL 3.3 core context (SDL2, the entry points through libepoxy).
-// While it exists, its context is the current one on the main thread.
+// The game's window with its OpenGL 3.3 core context, or an OpenGL ES 3.0 one as phones have
+// (SDL2, the entry points through libepoxy). While it exists, its context is the current one on
+// the main thread.
 class Window {
 public:
+    // The kind of context; the renderer's shaders serve both (GlProgram).
+    enum class Profile { Core33, Es30 };
+    // A phone's build (HITCH_GLES) asks for OpenGL ES unless told otherwise.
+#ifdef HITCH_GLES
+    static constexpr Profile kDefaultProfile = Profile::Es30;
+#else
+    static constexpr Profile kDefaultProfile = Profile::Core33;
+#endif
+
     struct Settings {
         std::string title = "Hitch";
         glm::ivec2 size{1280, 720};
@@ -24,6 +34,7 @@ public:
         bool allowOffscreen = false;
         // SDL's video driver to use ("offscreen" in tests); empty: SDL's own choice.
         std::string videoDriver;
+        Profile profile = kDefaultProfile;
     };
 
     // What open() gives: a window, or why there is none (one line).
@@ -32,8 +43,8 @@ public:
         std::string whyNot;
     };
 
-    // Opens the window and its context; refuses when there is no display, no OpenGL 3.3
-    // core context or the driver fails.
+    // Opens the window and its context; refuses when there is no display, no context of the
+    // profile asked for (OpenGL 3.3 core, OpenGL ES 3.0) or the driver fails.
     static Opening open(const Settings& settings);
 
     ~Window();
@@ -41,6 +52,7 @@ public:
     Window& operator=(const Window&) = delete;
 
     SDL_Window* handle() const { return window_; }
+    Profile profile() const { return profile_; }
     // The drawable area in pixels, each side at least 1 (a minimised window keeps a size).
     glm::ivec2 drawableSize() const;
     // True when swapping buffers waits for the display, so frames are paced by it.
@@ -66,6 +78,7 @@ private:
     void* context_ = nullptr;
     bool vsync_ = false;
     bool offscreen_ = false;
+    Profile profile_ = kDefaultProfile;
     int refreshRate_ = 60;
     float lastSwapSeconds_ = 0.0f;
 };

@@ -39,11 +39,7 @@ GLuint compile(GLenum stage, std::string_view body, std::string_view defines) {
 } // namespace
 
 std::string_view GlProgram::versionHeader() {
-#ifdef HITCH_GLES
-    return "#version 300 es\nprecision highp float;\n";
-#else
-    return "#version 330 core\n";
-#endif
+    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
 }
 
 GlProgram::GlProgram(std::string_view vertexBody, std::string_view fragmentBody, std::string_view defines) {

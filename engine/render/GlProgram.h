@@ -13,8 +13,8 @@
 namespace engine {
 
 // A linked GLSL program. The sources are bodies without a #version line: the shading
-// language version of the back end (desktop GL 3.3 or GLES 3.0) is put in front, so one body
-// serves both. Needs a current GL context for its whole life.
+// language version of the current context (desktop GL 3.3 or GLES 3.0, Window::Profile) is put
+// in front, so one body serves both. Needs a current GL context for its whole life.
 class GlProgram {
 public:
     // Compiles and links; throws std::runtime_error with the driver's log when that fails.
@@ -34,7 +34,7 @@ public:
     void set(const char* name, const glm::mat4& value);
     void set(const char* name, const glm::vec3* values, int count);
 
-    // The #version line (and default precision) of this back end.
+    // The #version line (and default precision) of the current context.
     static std::string_view versionHeader();
 
 private:

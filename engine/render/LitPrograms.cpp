@@ -19,11 +19,7 @@ std::string definesFor(unsigned features) {
 
 } // namespace
 
-LitPrograms::LitPrograms() {
-    for (std::size_t variant = 0; variant < kVariants; ++variant)
-        programs_[variant] = std::make_unique<GlProgram>(ShaderSources::litVertex(), ShaderSources::litFragment(),
-                                                         definesFor(static_cast<unsigned>(variant)));
-}
+LitPrograms::LitPrograms() = default;
 
 LitPrograms::~LitPrograms() = default;
 
@@ -35,7 +31,10 @@ void LitPrograms::beginView(std::function<void(GlProgram&)> setUp) {
 
 GlProgram& LitPrograms::use(unsigned features) {
     const std::size_t variant = features % kVariants;
-    const auto& program = programs_[variant];
+    auto& program = programs_[variant];
+    if (!program)
+        program = std::make_unique<GlProgram>(ShaderSources::litVertex(), ShaderSources::litFragment(),
+                                              definesFor(static_cast<unsigned>(variant)));
     if (inUse_ != program.get()) {
         program->use();
         inUse_ = program.get();

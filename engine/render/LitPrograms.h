@@ -8,9 +8,10 @@ namespace engine {
 
 class GlProgram;
 
-// The lit shader in each of its variants (ShaderSources::litFragment), all compiled up front so
-// that a shader fault shows when the renderer starts (the constructor throws). A view's uniforms (camera, lights, clip plane) are given to each
-// program once per view, before its first draw in that view. Needs a current GL context.
+// The lit shader in each of its variants (ShaderSources::litFragment), each compiled when a
+// view first needs it: most scenes use two or three of the eight, and the start-up waits for
+// none of them. A view's uniforms (camera, lights, clip plane) are given to each program once
+// per view, before its first draw in that view. Needs a current GL context.
 class LitPrograms {
 public:
     enum Feature : unsigned {
@@ -27,7 +28,8 @@ public:
     // Starts a view: setUp gives a program the view's uniforms; it is called for each program
     // the view uses, when the view first uses it.
     void beginView(std::function<void(GlProgram&)> setUp);
-    // The program with these features (Feature bits), in use and set up for the current view.
+    // The program with these features (Feature bits), in use and set up for the current view;
+    // compiled now if it never was (throws std::runtime_error when that fails).
     GlProgram& use(unsigned features);
 
 private:

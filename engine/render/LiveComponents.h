@@ -22,9 +22,14 @@ public:
     // The live ones, for this call only.
     static std::vector<T*> all() {
         std::vector<T*> out;
+        collect(out);
+        return out;
+    }
+    // The same into out (emptied first), which keeps its memory from call to call.
+    static void collect(std::vector<T*>& out) {
+        out.clear();
         for (const Ref<T>& r : list())
             if (T* component = r.get()) out.push_back(component);
-        return out;
     }
 
 private:

@@ -15,9 +15,10 @@ void Material::setColor(std::string_view name, glm::vec4 rgba) {
     ++changes_;
 }
 
-std::string Material::texture(std::string_view name) const {
+const std::string& Material::texture(std::string_view name) const {
+    static const std::string none;
     const auto it = textures_.find(name);
-    return it == textures_.end() ? std::string() : it->second;
+    return it == textures_.end() ? none : it->second;
 }
 
 void Material::setTexture(std::string_view name, std::string resourcePath) {

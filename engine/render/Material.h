@@ -28,8 +28,9 @@ public:
     // Sets (or adds) a colour property; components of the colour outside 0..1 are kept as given.
     void setColor(std::string_view name, glm::vec4 rgba);
     // The resource path of the texture under name ("GROUND/Grid" for
-    // <content>/textures/GROUND/Grid.png), or empty when there is none.
-    std::string texture(std::string_view name) const;
+    // <content>/textures/GROUND/Grid.png), or empty when there is none. A reference, since the
+    // renderer asks for it for every surface of every frame; valid until the texture is set.
+    const std::string& texture(std::string_view name) const;
     void setTexture(std::string_view name, std::string resourcePath);
     // Counts every change, so a renderer can tell a material changed since it last looked.
     uint64_t changeCount() const { return changes_; }

@@ -3,11 +3,14 @@
 #include "engine/core/Log.h"
 #include "engine/render/CameraHook.h"
 #include "engine/render/FrameTimeOverlay.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/GlMesh.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlRenderTarget.h"
+#include "engine/render/GlStreamBuffer.h"
 #include "engine/render/LitPrograms.h"
 #include "engine/render/Light.h"
+#include "engine/render/LiveComponents.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
@@ -66,6 +69,7 @@ RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::start() {
     lit_ = std::make_unique<LitPrograms>();
+    instances_ = std::make_unique<GlStreamBuffer>();
     overlay_ = std::make_unique<FrameTimeOverlay>();
     painter_ = std::make_unique<ScreenPainter>();
     ui_ = std::make_unique<UiRenderer>(textures_, fonts_);
@@ -76,6 +80,7 @@ void RenderSystem::start() {
 void RenderSystem::shutdown() {
     if (auto* window = Engine::current().get<WindowSystem>()) window->removeListener(*this);
     glMeshes_.clear();
+    instances_.reset();
     ui_.reset();
     painter_.reset();
     textures_.clear();
@@ -86,6 +91,7 @@ void RenderSystem::shutdown() {
 }
 
 void RenderSystem::render(float) {
+    if (!started()) return;
     const Clock::time_point start = Clock::now();
     const float frameSeconds = lastFrame_ == Clock::time_point{} ? 0.0f : std::chrono::duration<float>(start - lastFrame_).count();
     lastFrame_ = start;
@@ -100,13 +106,17 @@ void RenderSystem::keyChanged(KeyCode key, bool down) {
 }
 
 void RenderSystem::drawFrame() {
+    if (!started()) return;
     const glm::ivec2 screen = window_.drawableSize();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screen.x, screen.y);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    instances_->beginFrame();
+    surfaceDraws_ = 0;
     for (const Camera* camera : Camera::allCameras()) drawCamera(*camera, screen);
+    lastFrameSurfaceDraws_ = surfaceDraws_;
     painter_->begin(screen);
     ui_->draw(Engine::current(), *painter_);
     // A copy: an overlay may remove itself while it draws.
@@ -150,9 +160,20 @@ void RenderSystem::drawView(const View& view) {
     glDisable(GL_CULL_FACE);
     lit_->beginView([this, &view](GlProgram& program) { setViewUniforms(program, view); });
     const unsigned viewFeatures = view.clipPlane == View::kNoClipPlane ? 0u : LitPrograms::Clipped;
-    for (MeshRenderer* renderer : MeshRenderer::allRenderers()) {
+    const glm::mat4 viewProjection = view.projection * view.view;
+    const Frustum frustum(viewProjection);
+    queue_.clear();
+    LiveComponents<MeshRenderer>::collect(renderers_);
+    for (MeshRenderer* renderer : renderers_) {
         if (renderer == view.skip || !Camera::layerInMask(view.cullingMask, renderer->sceneObject().layer())) continue;
-        drawRenderer(*renderer, viewFeatures);
+        queueRenderer(*renderer, viewFeatures, frustum, viewProjection);
+    }
+    queue_.build();
+    const std::span<const DrawQueue::Instance> instances = queue_.instances();
+    if (!instances.empty()) {
+        const std::size_t offset = instances_->write(instances.data(), instances.size_bytes(), sizeof(DrawQueue::Instance));
+        for (const DrawQueue::Batch& batch : queue_.batches()) drawBatch(batch, offset);
+        surfaceDraws_ += static_cast<int>(queue_.batches().size());
     }
     glBindVertexArray(0);
 }
@@ -192,21 +213,21 @@ RenderSystem::Surface RenderSystem::surfaceOf(const MeshRenderer& renderer) {
     const Mesh* mesh = meshes_.find(renderer.mesh);
     if (!mesh) surface.standInReason = "mesh '" + renderer.mesh + "' is missing";
     surface.mesh = uploaded(mesh ? *mesh : *meshes_.find("Box"));
-    const Material* material = renderer.material.get();
-    if (!material) {
+    surface.material = renderer.material.get();
+    if (!surface.material) {
         if (surface.standInReason.empty()) surface.standInReason = "it has no material";
         return surface;
     }
-    surface.color = material->color(kColor);
-    if (const std::string texture = material->texture(kMainTexture); !texture.empty()) {
+    if (const std::string& texture = surface.material->texture(kMainTexture); !texture.empty()) {
         surface.texture = textures_.find(texture);
         if (!surface.texture && surface.standInReason.empty())
-            surface.standInReason = "texture '" + texture + "' of material '" + material->path() + "' cannot be read";
+            surface.standInReason = "texture '" + texture + "' of material '" + surface.material->path() + "' cannot be read";
     }
     return surface;
 }
 
-void RenderSystem::drawRenderer(MeshRenderer& renderer, unsigned viewFeatures) {
+void RenderSystem::queueRenderer(MeshRenderer& renderer, unsigned viewFeatures, const Frustum& frustum,
+                                 const glm::mat4& viewProjection) {
     const glm::mat4 model = renderer.transform().localToWorldMatrix();
     const glm::mat3 linear(model);
     // A scale of zero squashes the object flat out of sight; its normals have no inverse.
@@ -216,22 +237,37 @@ void RenderSystem::drawRenderer(MeshRenderer& renderer, unsigned viewFeatures) {
     if (standIn && !renderer.drawsStandIn)
         Log::error("MeshRenderer on '{}' draws in magenta: {}", renderer.sceneObject().path(), surface.standInReason);
     renderer.drawsStandIn = standIn;
+    const Frustum::Sphere bounds = surface.mesh->bounds().transformed(model);
+    if (frustum.classify(bounds) == Frustum::Side::Outside) return;
 
     const MeshRenderer::ProjectedTexture& projected = renderer.projectedTexture();
     const bool textured = !standIn && surface.texture;
     const bool projects = !standIn && projected.texture && projected.texture->target_;
-    GlProgram& program = lit_->use(viewFeatures | (textured ? LitPrograms::Textured : 0u) | (projects ? LitPrograms::Projected : 0u));
-    program.set("uModel", model);
-    program.set("uNormalMatrix", glm::inverseTranspose(linear));
-    program.set("uColor", standIn ? kStandInColor : surface.color);
-    program.set("uLit", standIn ? 0 : 1);
-    if (textured) surface.texture->bind(kTextureUnit);
-    if (projects) {
+    DrawQueue::Key key;
+    key.program = viewFeatures | (textured ? LitPrograms::Textured : 0u) | (projects ? LitPrograms::Projected : 0u);
+    key.material = standIn ? nullptr : surface.material;
+    key.texture = textured ? surface.texture : nullptr;
+    key.mesh = surface.mesh;
+    key.alone = projects ? &renderer : nullptr;
+    key.standIn = standIn;
+    const float depth = (viewProjection * glm::vec4(bounds.centre, 1.0f)).w;
+    queue_.add(key, depth, {model, glm::inverseTranspose(linear)});
+}
+
+void RenderSystem::drawBatch(const DrawQueue::Batch& batch, std::size_t instancesOffset) {
+    const DrawQueue::Key& key = batch.key;
+    GlProgram& program = lit_->use(key.program);
+    const auto* material = static_cast<const Material*>(key.material);
+    program.set("uColor", key.standIn || !material ? kStandInColor : material->color(kColor));
+    program.set("uLit", key.standIn ? 0 : 1);
+    if (key.texture) static_cast<const GlTexture*>(key.texture)->bind(kTextureUnit);
+    if (key.alone) {
+        const MeshRenderer::ProjectedTexture& projected = static_cast<const MeshRenderer*>(key.alone)->projectedTexture();
         projected.texture->target_->color().bind(kProjectedUnit);
         program.set("uTextureFromWorld", projected.textureFromWorld);
         program.set("uProjectedStrength", std::clamp(projected.strength, 0.0f, 1.0f));
     }
-    surface.mesh->draw();
+    static_cast<const GlMesh*>(key.mesh)->draw(*instances_, instancesOffset + batch.first * sizeof(DrawQueue::Instance), batch.count);
 }
 
 const GlMesh* RenderSystem::uploaded(const Mesh& mesh) {

@@ -3,6 +3,7 @@
 #include "engine/input/InputListener.h"
 #include "engine/loop/System.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawQueue.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/ScreenCapture.h"
@@ -22,10 +23,13 @@ namespace engine {
 
 class CameraHook;
 class FrameTimeOverlay;
+class Frustum;
 class GlMesh;
 class GlProgram;
+class GlStreamBuffer;
 class GlTexture;
 class LitPrograms;
+class Material;
 class MeshRenderer;
 class RenderTexture;
 class ScreenOverlay;
@@ -94,22 +98,31 @@ public:
     bool frameTimeShown() const { return frameTimeShown_; }
     // Seconds the last frame's drawing took, the window's swap included.
     float lastRenderSeconds() const { return lastRenderSeconds_; }
+    // Draw calls of the world's surfaces in the last frame, every view counted (a batch of
+    // instances is one).
+    int lastFrameSurfaceDraws() const { return lastFrameSurfaceDraws_; }
 
 private:
     // What a renderer is drawn with this time.
     struct Surface {
         const GlMesh* mesh = nullptr;
-        glm::vec4 color{1.0f};
+        const Material* material = nullptr;
         const GlTexture* texture = nullptr;
         // Why the magenta stand-in is drawn, or empty.
         std::string standInReason;
     };
 
+    // False when start failed (the driver refused a shader: logged by the engine); nothing is
+    // drawn then.
+    bool started() const { return ui_ != nullptr; }
     void drawFrame();
     void drawCamera(const Camera& camera, glm::ivec2 screen);
     void drawView(const View& view);
-    // viewFeatures: the LitPrograms features every surface of the view needs (its clip plane).
-    void drawRenderer(MeshRenderer& renderer, unsigned viewFeatures);
+    // Queues the renderer's surface unless it lies outside the view. viewFeatures: the
+    // LitPrograms features every surface of the view needs (its clip plane).
+    void queueRenderer(MeshRenderer& renderer, unsigned viewFeatures, const Frustum& frustum, const glm::mat4& viewProjection);
+    // Draws a batch of the queue, whose instances start at instancesOffset in instances_.
+    void drawBatch(const DrawQueue::Batch& batch, std::size_t instancesOffset);
     Surface surfaceOf(const MeshRenderer& renderer);
     const GlMesh* uploaded(const Mesh& mesh);
     void setViewUniforms(GlProgram& program, const View& view);
@@ -121,6 +134,10 @@ private:
     FontLibrary fonts_;
     std::map<const Mesh*, std::unique_ptr<GlMesh>> glMeshes_;
     std::unique_ptr<LitPrograms> lit_;
+    // Kept from view to view, so that a steady frame allocates nothing.
+    std::vector<MeshRenderer*> renderers_;
+    DrawQueue queue_;
+    std::unique_ptr<GlStreamBuffer> instances_;
     std::unique_ptr<FrameTimeOverlay> overlay_;
     std::unique_ptr<ScreenPainter> painter_;
     std::unique_ptr<UiRenderer> ui_;
@@ -129,6 +146,8 @@ private:
     bool frameTimeShown_ = false;
     bool lightsReported_ = false;
     float lastRenderSeconds_ = 0.0f;
+    int surfaceDraws_ = 0;
+    int lastFrameSurfaceDraws_ = 0;
     std::chrono::steady_clock::time_point lastFrame_{};
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/ScreenPainter.h"
 
 #include "engine/render/GlProgram.h"
+#include "engine/render/GlStreamBuffer.h"
 #include "engine/render/GlTexture.h"
 #include "engine/render/ShaderSources.h"
 
@@ -19,11 +20,11 @@ constexpr std::array<uint8_t, 4> kWhite{255, 255, 255, 255};
 
 ScreenPainter::ScreenPainter()
     : program_(std::make_unique<GlProgram>(ShaderSources::screenVertex(), ShaderSources::screenFragment())),
-      white_(std::make_unique<GlTexture>(glm::ivec2(1), kWhite.data(), GlTexture::Use::Atlas)) {
+      white_(std::make_unique<GlTexture>(glm::ivec2(1), kWhite.data(), GlTexture::Use::Atlas)),
+      vertices_(std::make_unique<GlStreamBuffer>()) {
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
-    glGenBuffers(1, &vertices_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertices_);
+    vertices_->bind();
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
@@ -33,10 +34,7 @@ ScreenPainter::ScreenPainter()
     glBindVertexArray(0);
 }
 
-ScreenPainter::~ScreenPainter() {
-    glDeleteBuffers(1, &vertices_);
-    glDeleteVertexArrays(1, &vertexArray_);
-}
+ScreenPainter::~ScreenPainter() { glDeleteVertexArrays(1, &vertexArray_); }
 
 void ScreenPainter::begin(glm::ivec2 screen) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -51,6 +49,7 @@ void ScreenPainter::begin(glm::ivec2 screen) {
     program_->set("uScreen", glm::vec2(screen));
     program_->set("uTexture", kTextureUnit);
     queued_.clear();
+    vertices_->beginFrame();
     texture_ = white_.get();
 }
 
@@ -71,9 +70,8 @@ void ScreenPainter::flush() {
     program_->use();
     texture_->bind(kTextureUnit);
     glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertices_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(queued_.size() * sizeof(Vertex)), queued_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(queued_.size()));
+    const std::size_t offset = vertices_->write(queued_.data(), queued_.size() * sizeof(Vertex), sizeof(Vertex));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(offset / sizeof(Vertex)), static_cast<GLsizei>(queued_.size()));
     queued_.clear();
 }
 
@@ -98,10 +96,9 @@ void ScreenPainter::image(const ui::Rect& rect, const GlTexture& texture, glm::v
 void ScreenPainter::fill(const ui::Rect& rect, glm::vec4 color) { image(rect, *white_, kWholeTexture, color); }
 
 void ScreenPainter::polygon(std::span<const glm::vec2> corners, glm::vec4 color) {
-    std::vector<Vertex> points;
-    points.reserve(corners.size());
-    for (glm::vec2 corner : corners) points.push_back({corner, {0.5f, 0.5f}, color});
-    fan(points, nullptr);
+    polygonPoints_.clear();
+    for (glm::vec2 corner : corners) polygonPoints_.push_back({corner, {0.5f, 0.5f}, color});
+    fan(polygonPoints_, nullptr);
 }
 
 } // namespace engine

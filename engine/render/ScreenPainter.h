@@ -12,6 +12,7 @@
 namespace engine {
 
 class GlProgram;
+class GlStreamBuffer;
 class GlTexture;
 
 // Draws flat shapes in screen pixels (origin bottom left, y up) over whatever is on screen,
@@ -54,9 +55,11 @@ private:
 
     std::unique_ptr<GlProgram> program_;
     std::unique_ptr<GlTexture> white_;
+    std::unique_ptr<GlStreamBuffer> vertices_;
     unsigned vertexArray_ = 0;
-    unsigned vertices_ = 0;
     std::vector<Vertex> queued_;
+    // polygon's corners as points, kept to spare an allocation per shape.
+    std::vector<Vertex> polygonPoints_;
     const GlTexture* texture_ = nullptr;
 };
 

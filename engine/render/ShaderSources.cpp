@@ -7,8 +7,9 @@ std::string_view ShaderSources::litVertex() {
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// One per instance: a batch of surfaces alike draws in one call.
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in mat3 aNormalMatrix;
 uniform mat4 uViewProjection;
 uniform int uLit;
 uniform int uLightCount;
@@ -20,11 +21,11 @@ out vec3 vWorld;
 out vec3 vLight;
 out vec2 vUv;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vLight = vec3(1.0);
     if (uLit != 0) {
-        vec3 n = normalize(uNormalMatrix * aNormal);
+        vec3 n = normalize(aNormalMatrix * aNormal);
         vLight = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
         for (int i = 0; i < uLightCount; ++i)
             vLight += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);

@@ -106,8 +106,9 @@ std::size_t TestWorld::logLinesContaining(std::string_view text) const {
     return count;
 }
 
-std::string TestWorld::openOffscreenWindow(glm::ivec2 size) {
+std::string TestWorld::openOffscreenWindow(glm::ivec2 size, Window::Profile profile) {
     Window::Settings settings;
+    settings.profile = profile;
     settings.size = size;
     settings.videoDriver = "offscreen";
     return Presentation::addTo(*engine_, settings);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Trace.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/Window.h"
 // The kit brings the whole engine, so a test needs no other include to build scenes.
 #include "engine/scene/Component.h"
 #include "engine/scene/Resources.h"
@@ -76,8 +77,8 @@ public:
 
     // Opens a window of size on SDL's offscreen driver (Mesa's software GL, no display needed)
     // and adds the window and the renderer to the engine (Presentation::addTo). Returns why it
-    // could not, or empty.
-    std::string openOffscreenWindow(glm::ivec2 size);
+    // could not, or empty. profile: the kind of GL context (a phone's OpenGL ES 3.0, or not).
+    std::string openOffscreenWindow(glm::ivec2 size, Window::Profile profile = Window::kDefaultProfile);
 
     // Ends the engine and starts a new one on the same data directory, as a second run would.
     void restart();

@@ -7,6 +7,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/WindowSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlBuffer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
@@ -374,6 +375,46 @@ TEST_F(RenderTest, FrameTimeReadoutDrawsBarsInTheBottomLeftCorner) {
     const auto white = [](glm::u8vec4 p) { return p == glm::u8vec4(255, 255, 255, 255); };
     EXPECT_GE(countAround(capture, {300, kScreen.y - 75}, 2, white), 5);
     EXPECT_EQ(capture.pixel(7, kScreen.y - 8), glm::u8vec4(0, 0, 0, 255));
+}
+
+// Boxes of one material and mesh are drawn together as instances of one draw: each must still
+// stand where its own object is, and a box of another material between them keeps its colour.
+// A box behind the camera is left out: it costs no draw.
+TEST_F(RenderTest, BoxesDrawnTogetherEachStandAtTheirOwnPlaceInTheirMaterial) {
+    std::string objects;
+    const std::vector<float> redAt{-4.0f, -2.0f, 2.0f, 4.0f};
+    for (float x : redAt)
+        objects += fmt::format(R"(,{{"name": "Red{}", "transform": {{"position": [{}, 0.5, 0]}},
+            "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "Box", "material": "RENDERCHECK/Box"}}}}]}})", x, x);
+    world.sceneFromJson(fmt::format(R"({{"objects": [
+        {{"name": "Camera", "transform": {{"position": [0, 3, -6], "rotation": [22.6, 0, 0]}},
+         "components": [{{"type": "Camera", "fields": {{"backgroundColor": [0, 0, 0, 1]}}}}]}},
+        {{"name": "Sun", "transform": {{"rotation": [50, -30, 0]}}, "components": [{{"type": "Light", "fields": {{}}}}]}},
+        {{"name": "Blue", "transform": {{"position": [0, 0.5, 0]}},
+         "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "Box", "material": "RENDERCHECK/Blue"}}}}]}},
+        {{"name": "BehindTheCamera", "transform": {{"position": [0, 0.5, -12]}},
+         "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "Box", "material": "RENDERCHECK/Yellow"}}}}]}}{}]}})",
+                                    objects));
+    world.step();
+    const ScreenCapture capture = renderer().captureFrame();
+    const Camera& camera = *Camera::allCameras().front();
+    for (float x : redAt)
+        EXPECT_GT(countAround(capture, onScreen({x, 0.5f, 0}, camera, kScreen), 4, reddish), 60) << "the red box at x = " << x;
+    EXPECT_GT(countAround(capture, onScreen({0, 0.5f, 0}, camera, kScreen), 4, bluish), 60) << "the blue box between them";
+    EXPECT_EQ(countAround(capture, onScreen({-3, 0.5f, 0}, camera, kScreen), 2, reddish), 0) << "a gap between red boxes";
+    EXPECT_EQ(renderer().lastFrameSurfaceDraws(), 2) << "one for the red boxes, one for the blue, none for the yellow";
+}
+
+// The UI, the overlays and the world's instances are written into buffers that keep their
+// storage: once the first frames have sized them, a frame asks the driver for no memory.
+TEST_F(RenderTest, SteadyFramesGiveNoBufferANewStorage) {
+    world.loadScene("RenderCheck");
+    renderer().showFrameTime(true); // the readout's bars: shapes through the UI's painter
+    world.step(5);
+    const std::uint64_t sized = GlBuffer::allocations();
+    world.step(30);
+    (void)renderer().captureFrame();
+    EXPECT_EQ(GlBuffer::allocations(), sized);
 }
 
 } // namespace
