@@ -41,7 +41,7 @@ std::string readSeconds(std::string_view text, float maximum, float& out) {
 
 std::string notEmpty(std::string_view text) { return text.empty() ? "takes a non-empty value" : ""; }
 
-constexpr std::array<OptionSpec, 17> kOptions{{
+constexpr std::array<OptionSpec, 18> kOptions{{
     {"--help", false, [](Options& o, std::string_view) { o.help = true; return std::string(); }},
     {"--headless", false, [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
     {"--fullscreen", false, [](Options& o, std::string_view) { o.fullscreen = true; return std::string(); }},
