@@ -60,6 +60,9 @@ Mesh flatShaded(const Mesh& shared) {
     return flat;
 }
 
+constexpr std::string_view kModelsPrefix = "models/";
+constexpr std::string_view kModelExtension = ".gltf";
+
 } // namespace
 
 const Mesh* MeshLibrary::find(std::string_view name) {
@@ -67,11 +70,37 @@ const Mesh* MeshLibrary::find(std::string_view name) {
     std::optional<Mesh> mesh = PrimitiveMeshes::byName(name);
     if (!mesh) {
         std::string error;
-        if (const auto file = folder_.resolve(name, ".json", error); !file.empty()) mesh = readFile(file, error);
+        mesh = load(name, error);
         if (!mesh) Log::error("mesh '{}' could not be loaded: {}", name, error);
     }
     const auto [slot, added] = meshes_.emplace(std::string(name), std::move(mesh));
     return slot->second ? &*slot->second : nullptr;
+}
+
+std::optional<Mesh> MeshLibrary::load(std::string_view name, std::string& error) {
+    if (const auto hash = name.find('#'); name.starts_with(kModelsPrefix) && hash != std::string_view::npos)
+        return loadModelNode(name.substr(kModelsPrefix.size(), hash - kModelsPrefix.size()), name.substr(hash + 1), error);
+    const auto file = folder_.resolve(name, ".json", error);
+    return file.empty() ? std::nullopt : readFile(file, error);
+}
+
+std::optional<Mesh> MeshLibrary::loadModelNode(std::string_view path, std::string_view node, std::string& error) {
+    auto found = modelFiles_.find(path);
+    if (found == modelFiles_.end()) {
+        ModelFile read;
+        if (!path.ends_with(kModelExtension))
+            read.error = fmt::format("'{}' is not a {} file", path, kModelExtension);
+        else if (const auto file = models_.resolve(path, "", read.error); !file.empty())
+            read.model = GltfModel::readFile(file, models_.folder(), read.error);
+        found = modelFiles_.emplace(std::string(path), std::move(read)).first;
+    }
+    if (!found->second.model) {
+        error = found->second.error;
+        return std::nullopt;
+    }
+    if (const Mesh* mesh = found->second.model->node(node)) return *mesh;
+    error = fmt::format("{} has no node '{}' with a mesh", path, node);
+    return std::nullopt;
 }
 
 std::optional<Mesh> MeshLibrary::readFile(const std::filesystem::path& file, std::string& error) {
