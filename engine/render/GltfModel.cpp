@@ -106,12 +106,11 @@ std::string appendPrimitive(const tinygltf::Model& model, const tinygltf::Primit
     return {};
 }
 
-std::string readNode(const tinygltf::Model& model, const tinygltf::Node& node, Mesh& mesh) {
-    if (static_cast<std::size_t>(node.mesh) >= model.meshes.size()) return fmt::format("node '{}' names a missing mesh", node.name);
-    for (const tinygltf::Primitive& primitive : model.meshes[static_cast<std::size_t>(node.mesh)].primitives)
-        if (auto error = appendPrimitive(model, primitive, mesh); !error.empty()) return fmt::format("node '{}': {}", node.name, error);
-    if (auto error = mesh.fault(); !error.empty()) return fmt::format("node '{}': {}", node.name, error);
-    return {};
+std::string readMesh(const tinygltf::Model& model, int index, Mesh& mesh) {
+    if (static_cast<std::size_t>(index) >= model.meshes.size()) return "a node names a missing mesh";
+    for (const tinygltf::Primitive& primitive : model.meshes[static_cast<std::size_t>(index)].primitives)
+        if (auto error = appendPrimitive(model, primitive, mesh); !error.empty()) return error;
+    return mesh.fault();
 }
 
 // tinygltf opens the buffers a file names through these: they refuse any outside the folder
@@ -156,25 +155,22 @@ std::optional<GltfModel> GltfModel::readFile(const std::filesystem::path& file, 
     GltfModel result;
     for (const tinygltf::Node& node : model.nodes) {
         if (node.mesh < 0 || node.name.empty()) continue;
-        Mesh mesh;
-        if (auto fault = readNode(model, node, mesh); !fault.empty()) {
-            error = fmt::format("{}: {}", file.string(), fault);
-            return std::nullopt;
+        if (!result.meshes_.contains(node.mesh)) {
+            Mesh mesh;
+            if (auto fault = readMesh(model, node.mesh, mesh); !fault.empty()) {
+                error = fmt::format("{}: node '{}': {}", file.string(), node.name, fault);
+                return std::nullopt;
+            }
+            result.meshes_.emplace(node.mesh, std::move(mesh));
         }
-        result.nodes_.emplace(node.name, std::move(mesh));
+        result.nodes_.emplace(node.name, node.mesh);
     }
     return result;
 }
 
 const Mesh* GltfModel::node(std::string_view name) const {
     const auto found = nodes_.find(name);
-    return found == nodes_.end() ? nullptr : &found->second;
-}
-
-std::vector<std::string> GltfModel::nodeNames() const {
-    std::vector<std::string> names;
-    for (const auto& [name, mesh] : nodes_) names.push_back(name);
-    return names;
+    return found == nodes_.end() ? nullptr : &meshes_.at(found->second);
 }
 
 } // namespace engine

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -15,8 +14,9 @@ namespace engine {
 // as meshes, read through tinygltf. A node's mesh is given in the node's own space: the node's
 // transform and its parents' place it in an editor and are not applied here (the scene object
 // that draws it carries its placement, as a wheel must turn about its own hub). All triangle
-// primitives of a node's mesh make one Mesh; a node without normals or with data out of its
-// buffers makes the whole file broken. Buffers must lie inside the given folder.
+// primitives of a node's mesh make one Mesh, shared by every node that uses that mesh (the
+// wheels of a vehicle are one mesh, drawn in one batch); a node without normals or with data
+// out of its buffers makes the whole file broken. Buffers must lie inside the given folder.
 class GltfModel {
 public:
     // Reads file, whose buffers may only come from inside folder; on failure returns nothing
@@ -26,11 +26,11 @@ public:
 
     // The mesh of the node of that name, or null.
     const Mesh* node(std::string_view name) const;
-    // The names of the nodes that have a mesh, in alphabetical order.
-    std::vector<std::string> nodeNames() const;
 
 private:
-    std::map<std::string, Mesh, std::less<>> nodes_;
+    // The file's meshes by their index in it, and the named nodes' mesh indices.
+    std::map<int, Mesh> meshes_;
+    std::map<std::string, int, std::less<>> nodes_;
 };
 
 } // namespace engine

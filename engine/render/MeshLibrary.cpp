@@ -67,24 +67,24 @@ constexpr std::string_view kModelExtension = ".gltf";
 
 const Mesh* MeshLibrary::find(std::string_view name) {
     if (const auto found = meshes_.find(name); found != meshes_.end()) return found->second ? &*found->second : nullptr;
+    if (const auto found = modelNodes_.find(name); found != modelNodes_.end()) return found->second;
+    if (const auto hash = name.find('#'); name.starts_with(kModelsPrefix) && hash != std::string_view::npos) {
+        std::string error;
+        const Mesh* mesh = modelNode(name.substr(kModelsPrefix.size(), hash - kModelsPrefix.size()), name.substr(hash + 1), error);
+        if (!mesh) Log::error("mesh '{}' could not be loaded: {}", name, error);
+        return modelNodes_.emplace(std::string(name), mesh).first->second;
+    }
     std::optional<Mesh> mesh = PrimitiveMeshes::byName(name);
     if (!mesh) {
         std::string error;
-        mesh = load(name, error);
+        if (const auto file = folder_.resolve(name, ".json", error); !file.empty()) mesh = readFile(file, error);
         if (!mesh) Log::error("mesh '{}' could not be loaded: {}", name, error);
     }
     const auto [slot, added] = meshes_.emplace(std::string(name), std::move(mesh));
     return slot->second ? &*slot->second : nullptr;
 }
 
-std::optional<Mesh> MeshLibrary::load(std::string_view name, std::string& error) {
-    if (const auto hash = name.find('#'); name.starts_with(kModelsPrefix) && hash != std::string_view::npos)
-        return loadModelNode(name.substr(kModelsPrefix.size(), hash - kModelsPrefix.size()), name.substr(hash + 1), error);
-    const auto file = folder_.resolve(name, ".json", error);
-    return file.empty() ? std::nullopt : readFile(file, error);
-}
-
-std::optional<Mesh> MeshLibrary::loadModelNode(std::string_view path, std::string_view node, std::string& error) {
+const Mesh* MeshLibrary::modelNode(std::string_view path, std::string_view node, std::string& error) {
     auto found = modelFiles_.find(path);
     if (found == modelFiles_.end()) {
         ModelFile read;
@@ -96,11 +96,11 @@ std::optional<Mesh> MeshLibrary::loadModelNode(std::string_view path, std::strin
     }
     if (!found->second.model) {
         error = found->second.error;
-        return std::nullopt;
+        return nullptr;
     }
-    if (const Mesh* mesh = found->second.model->node(node)) return *mesh;
+    if (const Mesh* mesh = found->second.model->node(node)) return mesh;
     error = fmt::format("{} has no node '{}' with a mesh", path, node);
-    return std::nullopt;
+    return nullptr;
 }
 
 std::optional<Mesh> MeshLibrary::readFile(const std::filesystem::path& file, std::string& error) {

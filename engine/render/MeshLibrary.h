@@ -32,13 +32,14 @@ public:
     static std::optional<Mesh> readFile(const std::filesystem::path& file, std::string& error);
 
 private:
-    // The mesh a name stands for, read from its file, or nothing with error set.
-    std::optional<Mesh> load(std::string_view name, std::string& error);
-    std::optional<Mesh> loadModelNode(std::string_view file, std::string_view node, std::string& error);
+    // A node of a model, shared by every name for it; null with error set when missing.
+    const Mesh* modelNode(std::string_view file, std::string_view node, std::string& error);
 
     FolderResolver folder_;
     FolderResolver models_;
     std::map<std::string, std::optional<Mesh>, std::less<>> meshes_;
+    // Model nodes by the names renderers give; null for one that is missing.
+    std::map<std::string, const Mesh*, std::less<>> modelNodes_;
     // A model file as read: the model, or why it is missing.
     struct ModelFile {
         std::optional<GltfModel> model;

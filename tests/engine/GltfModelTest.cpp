@@ -25,8 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-// A model of two nodes: "Triangle" (one primitive, 16-bit indices) and "TwoPrimitives" (that
-// triangle and a quad of 8-bit indices), under a root node; TwoPrimitives is moved by 5 along x.
+// A model of three nodes under a root node: "Triangle" (one primitive, 16-bit indices),
+// "TwoPrimitives" (that triangle and a quad of 8-bit indices), moved by 5 along x, and
+// "SameTriangle", a second node of Triangle's mesh.
 class SmallModel {
 public:
     SmallModel() {
@@ -47,9 +48,10 @@ public:
         const Json trianglePrimitive = {{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 2}};
         const Json quadPrimitive = {{"attributes", {{"POSITION", 3}, {"NORMAL", 4}}}, {"indices", 5}};
         document["meshes"] = Json::array({{{"primitives", {trianglePrimitive}}}, {{"primitives", {trianglePrimitive, quadPrimitive}}}});
-        document["nodes"] = Json::array({{{"name", "Root"}, {"children", {1, 2}}},
+        document["nodes"] = Json::array({{{"name", "Root"}, {"children", {1, 2, 3}}},
                                          {{"name", "Triangle"}, {"mesh", 0}},
-                                         {{"name", "TwoPrimitives"}, {"mesh", 1}, {"translation", {5, 0, 0}}}});
+                                         {{"name", "TwoPrimitives"}, {"mesh", 1}, {"translation", {5, 0, 0}}},
+                                         {{"name", "SameTriangle"}, {"mesh", 0}}});
         document["scenes"] = Json::array({{{"nodes", {0}}}});
         document["scene"] = 0;
         document["asset"] = {{"version", "2.0"}};
@@ -122,6 +124,8 @@ TEST_F(GltfModelTest, NamedNodesReadWithAllTheirPrimitivesInTheNodesOwnSpace) {
                                                 [](glm::vec3 a, glm::vec3 b) { return a.x < b.x; })->x;
         EXPECT_EQ(largestX, 1.0f) << "the node's translation is the scene's to give";
     }
+    EXPECT_EQ(library.find("models/Small.gltf#SameTriangle"), library.find("models/Small.gltf#Triangle"))
+        << "nodes of one mesh share it, so the renderer draws them as one batch";
     EXPECT_EQ(world.logLinesContaining("could not be loaded"), 0u);
 }
 
