@@ -161,6 +161,10 @@ def scale(a, s):
 # same name.
 MATERIALS = {
     "TractorBody": (0.15, 0.3, 0.7, 1.0),
+    "VanBody": (0.8, 0.1, 0.1, 1.0),
+    "PickupBody": (0.85, 0.85, 0.8, 1.0),
+    "OffroaderBody": (0.2, 0.45, 0.2, 1.0),
+    "BoxTruckBody": (0.9, 0.9, 0.9, 1.0),
     "TrailerBody": (0.75, 0.75, 0.72, 1.0),
     "Chassis": (0.12, 0.12, 0.13, 1.0),
     "Glass": (0.1, 0.15, 0.2, 1.0),
@@ -179,6 +183,8 @@ class Model:
         self.nodes, self.meshes, self.materials, self.accessors, self.views = [], [], [], [], []
         self.data = bytearray()
         self.material_index, self.mesh_index = {}, {}
+        # Keeps every part alive, so the id that finds a part's mesh is never reused.
+        self.parts = []
 
     def node(self, name, part=None, material=None, translation=None, rotation=None, node_scale=None, children=()):
         node = {"name": name}
@@ -207,6 +213,7 @@ class Model:
                      "material": self.material(material), "mode": 4}
         self.meshes.append({"name": name, "primitives": [primitive]})
         self.mesh_index[id(part)] = len(self.meshes) - 1
+        self.parts.append(part)
         return len(self.meshes) - 1
 
     def material(self, name):
@@ -446,6 +453,79 @@ def cargo(folder):
     model.write(folder, roots)
 
 
+def boxes(part, specs, bevel):
+    """Adds boxes given by their centre and size, as the templates placed their boxes."""
+    for centre, size in specs:
+        part.box([centre[i] - size[i] / 2 for i in range(3)], [centre[i] + size[i] / 2 for i in range(3)], bevel)
+    return part
+
+
+def road_vehicle(folder, name, paint, shells, glass, lamps, outline, wheels, extra=None):
+    """A car or truck from its shells (node name -> (material, boxes)), glass and lamp boxes,
+    outline (half width, front z, rear z, bumper y, mirror y, mirror z) and wheels
+    (name, x, hub y, z, tyre scale, tyre width, rim offset); bumpers, mirrors, side and rear
+    lamps follow from the outline."""
+    model = Model(name)
+    half, front, rear, bumper_y, mirror_y, mirror_z = outline
+    nodes = [model.node(node, boxes(Part(), specs, 0.08), paint if material is None else material)
+             for node, (material, specs) in shells.items()]
+    lights = boxes(Part(), lamps, 0.01)
+    bumpers = Part()
+    mirrors = Part()
+    for side in (-1, 1):
+        lights.box((side * (half - 0.3) - 0.12, bumper_y + 0.2, rear - 0.04), (side * (half - 0.3) + 0.12, bumper_y + 0.45, rear), 0.01)
+        mirrors.box((side * half - 0.02, mirror_y, mirror_z - 0.02), (side * (half + 0.14) + 0.02, mirror_y + 0.04, mirror_z + 0.02))
+        mirrors.box((side * (half + 0.14) - 0.04, mirror_y - 0.12, mirror_z - 0.05), (side * (half + 0.14) + 0.04, mirror_y + 0.14, mirror_z + 0.05), 0.015)
+    for z0, z1 in ((front - 0.02, front + 0.12), (rear - 0.12, rear + 0.02)):
+        bumpers.box((-half - 0.02, bumper_y - 0.1, z0), (half + 0.02, bumper_y + 0.1, z1), 0.04)
+    nodes += [model.node("Glass", boxes(Part(), glass, 0.01), "Glass"), model.node("Lights", lights, "Lamp"),
+              model.node("Bumpers", bumpers, "Chassis"), model.node("Mirrors", mirrors, "Chassis")]
+    tyre_part, rim_part = tyre(), rim()
+    if extra:
+        nodes += extra(model, tyre_part)
+    body = model.node("Parts", children=nodes)
+    wheel_list = [wheel_nodes(model, tyre_part, rim_part, "Wheel" + wheel, [x, y, z], size, offset * (1 if x > 0 else -1), width)
+                  for wheel, x, y, z, size, width, offset in wheels]
+    model.write(folder, [model.node(name, children=[body] + wheel_list)])
+
+
+def four_wheels(x, y, front, rear, size, width, offset):
+    return [(n, sx * x, y, z, size, width, offset) for n, sx, z in
+            (("FL", -1, front), ("FR", 1, front), ("RL", -1, rear), ("RR", 1, rear))]
+
+
+def cars(folder):
+    side_glass = lambda x, y0, y1, z0, z1: [((s * x, (y0 + y1) / 2, (z0 + z1) / 2), (0.03, y1 - y0, z1 - z0)) for s in (-1, 1)]
+    head_lamps = lambda x, y, z, w, h: [((s * x, y, z), (w, h, 0.04)) for s in (-1, 1)]
+    road_vehicle(folder, "Van_01", "VanBody",
+                 {"Body": (None, [((0, 0.8, -0.15), (1.9, 1.4, 4.3))]), "Nose": (None, [((0, 0.45, 2.05), (1.86, 0.7, 0.5))])},
+                 [((0, 1.0, 2.0), (1.7, 0.7, 0.08))] + side_glass(0.955, 0.95, 1.35, 1.0, 1.85),
+                 head_lamps(0.7, 0.55, 2.31, 0.3, 0.15), (0.95, 2.3, -2.3, 0.2, 1.1, 1.8),
+                 four_wheels(0.85, -0.25, 1.45, -1.45, 0.34, 0.6471, 0.33))
+    road_vehicle(folder, "Pickup_01", "PickupBody",
+                 {"Body": (None, [((0, 0.35, 0), (1.9, 0.9, 5.2))]), "Cab": (None, [((0, 1.25, 0.55), (1.8, 0.9, 1.9))]),
+                  "Bed": ("Chassis", [((0, 0.81, -1.5), (1.7, 0.04, 2.0))])},
+                 [((0, 1.3, 1.51), (1.6, 0.6, 0.06))] + side_glass(0.905, 1.05, 1.55, 0.0, 1.3),
+                 head_lamps(0.7, 0.5, 2.61, 0.3, 0.15), (0.95, 2.6, -2.6, 0.05, 1.2, 1.35),
+                 four_wheels(0.83, -0.28, 1.6, -1.6, 0.38, 0.6842, 0.3489))
+
+    def spare(model, tyre_part):
+        return [model.node("Spare_Tyre", tyre_part, "Tyre", translation=[0, 0.9, -2.25],
+                           rotation=[math.sqrt(0.5), 0, 0, math.sqrt(0.5)], node_scale=[0.8, 0.25, 0.8])]
+
+    road_vehicle(folder, "Offroader_01", "OffroaderBody",
+                 {"Body": (None, [((0, 0.7, 0), (1.9, 1.1, 4.3))]), "Roof": (None, [((0, 1.45, -0.35), (1.8, 0.5, 2.7))])},
+                 [((0, 1.45, 1.01), (1.7, 0.45, 0.06))] + side_glass(0.905, 1.3, 1.62, -1.5, 0.9),
+                 head_lamps(0.7, 0.8, 2.16, 0.28, 0.16), (0.95, 2.15, -2.15, 0.25, 1.35, 1.05),
+                 four_wheels(0.85, -0.3, 1.4, -1.4, 0.42, 0.7143, 0.3643), spare)
+    road_vehicle(folder, "BoxTruck_01", "BoxTruckBody",
+                 {"Box": (None, [((0, 1.85, -0.9), (2.44, 2.7, 5.0))]), "Cab": (None, [((0, 1.3, 2.55), (2.3, 1.9, 1.7))]),
+                  "Chassis": ("Chassis", [((0, 0.35, 0.3), (1.0, 0.4, 6.6))])},
+                 [((0, 1.75, 3.41), (2.1, 0.8, 0.06))] + side_glass(1.165, 1.45, 2.1, 2.0, 3.2),
+                 head_lamps(0.85, 0.6, 3.41, 0.35, 0.18), (1.22, 3.4, -3.4, 0.35, 1.8, 3.2),
+                 four_wheels(1.0, -0.2, 2.3, -1.9, 0.48, 0.625, 0.3187))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "models")
@@ -453,6 +533,7 @@ def main():
     tractor(folder)
     trailer(folder)
     cargo(folder)
+    cars(folder)
 
 
 if __name__ == "__main__":

@@ -195,6 +195,11 @@ TEST(GeneratedModelsTest, HoldTheNodesTheTemplatesDrawWithinTheSpaceEachIsPlaced
         {"Trailer_01", {"Deck", "Rails", "Chassis", "Kingpin", "Lights"}, glm::vec3(1.5f, 2.5f, 5.1f)},
         {"Tractor_01", {"WheelFL_Tyre", "WheelFL_Rim", "WheelRR_Tyre", "WheelRR_Rim"}, unit * 1.0f},
         {"Trailer_01", {"WheelML_Tyre", "WheelRR_Rim"}, unit * 1.0f},
+        {"Van_01", {"Body", "Nose", "Glass", "Lights", "Bumpers", "Mirrors"}, glm::vec3(1.2f, 1.6f, 2.5f)},
+        {"Pickup_01", {"Body", "Cab", "Bed", "Glass", "Lights", "Bumpers", "Mirrors"}, glm::vec3(1.2f, 1.8f, 2.8f)},
+        {"Offroader_01", {"Body", "Roof", "Glass", "Lights", "Bumpers", "Mirrors"}, glm::vec3(1.2f, 1.8f, 2.3f)},
+        {"BoxTruck_01", {"Box", "Cab", "Chassis", "Glass", "Lights", "Bumpers", "Mirrors"}, glm::vec3(1.5f, 3.3f, 3.6f)},
+        {"Offroader_01", {"Spare_Tyre", "WheelFL_Tyre", "WheelRR_Rim"}, unit * 1.0f},
         {"Cargo", {"Crate", "Pallet", "Barrel"}, unit},
     };
     for (const auto& c : cases)
