@@ -147,6 +147,7 @@ TEST_P(GltfFaultTest, LeavesTheMeshMissingAndSaysSoOnce) {
     SmallModel().write(content(), "Outside");
     std::ofstream(models() / "Broken.gltf") << R"({"asset": {"version": "2.0"}, "nodes": [{"name": )";
     std::ofstream(models() / "Picture.gltf") << "\x89PNG\r\n\x1a\n not a model";
+    fs::create_directory_symlink(content(), models() / "away");
     MeshLibrary library(content());
     for (int time = 0; time < 2; ++time) EXPECT_EQ(library.find(c.mesh), nullptr);
     EXPECT_EQ(world.logLinesContaining("could not be loaded"), 1u);
@@ -164,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"OtherExtension", "models/Small.bin#Triangle", nullptr, "'Small.bin' is not a .gltf file"},
         FaultCase{"PathOutOfTheFolder", "models/../Outside.gltf#Triangle", nullptr,
                   "'../Outside.gltf' is not a path inside"},
+        FaultCase{"AbsolutePath", "models//tmp/Outside.gltf#Triangle", nullptr, "'/tmp/Outside.gltf' is not a path inside"},
+        FaultCase{"LinkOutOfTheFolder", "models/away/Outside.gltf#Triangle", nullptr, "a link leads out of it"},
         FaultCase{"BufferOutOfTheFolder", "models/Small.gltf#Triangle",
                   [](SmallModel& m) { m.document["buffers"] = Json::array({{{"uri", "../outside.bin"}, {"byteLength", 256}}}); },
                   "File not found : ../outside.bin"},
