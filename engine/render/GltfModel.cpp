@@ -113,14 +113,10 @@ std::string readMesh(const tinygltf::Model& model, int index, Mesh& mesh) {
     return mesh.fault();
 }
 
-// tinygltf opens the buffers a file names through these: they refuse any outside the folder
-// and take names as they are (its own expansion runs the shell's word expansion on them).
-struct BufferAccess {
-    FolderResolver folder;
-};
-
-bool bufferExists(const std::string& file, void* access) {
-    const auto& folder = static_cast<BufferAccess*>(access)->folder;
+// tinygltf opens the file and the buffers it names through these (user data: the models'
+// FolderResolver): they refuse any file outside the folder and take names as they are.
+bool bufferExists(const std::string& file, void* resolver) {
+    const auto& folder = *static_cast<const FolderResolver*>(resolver);
     std::string why;
     const auto relative = std::filesystem::path(file).lexically_normal().lexically_relative(folder.folder().lexically_normal());
     return !folder.resolve(relative.generic_string(), "", why).empty() && std::filesystem::is_regular_file(file);
@@ -128,8 +124,8 @@ bool bufferExists(const std::string& file, void* access) {
 
 std::string keepName(const std::string& file, void*) { return file; }
 
-bool readBuffer(std::vector<unsigned char>* out, std::string* error, const std::string& file, void* access) {
-    if (!bufferExists(file, access)) {
+bool readBuffer(std::vector<unsigned char>* out, std::string* error, const std::string& file, void* resolver) {
+    if (!bufferExists(file, resolver)) {
         if (error) *error += fmt::format("{} is missing or outside the model folder", file);
         return false;
     }
@@ -142,9 +138,9 @@ bool refuseWrite(std::string*, const std::string&, const std::vector<unsigned ch
 
 std::optional<GltfModel> GltfModel::readFile(const std::filesystem::path& file, const std::filesystem::path& folder,
                                              std::string& error) {
-    BufferAccess access{FolderResolver(folder)};
+    FolderResolver resolver(folder);
     tinygltf::TinyGLTF loader;
-    loader.SetFsCallbacks({bufferExists, keepName, readBuffer, refuseWrite, &access});
+    loader.SetFsCallbacks({bufferExists, keepName, readBuffer, refuseWrite, &resolver});
     tinygltf::Model model;
     std::string loadError;
     std::string warning;
