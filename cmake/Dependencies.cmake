@@ -14,6 +14,8 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # Sound device and its audio thread (SDL2_mixer).
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# glTF 2.0 models (tinygltf: Debian ships it as a shared library).
+find_package(TinyGLTF REQUIRED)
 # Web requests.
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 if(HITCH_BUILD_TESTS)

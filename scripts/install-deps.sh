@@ -13,6 +13,8 @@ packages=(
   libsdl2-dev libepoxy-dev libstb-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   # the UI's default font (DejaVu Sans)
   fonts-dejavu-core
+  # glTF 2.0 models
+  libtinygltf-dev
   # sound: SDL2_mixer on the SDL2 audio device
   libsdl2-mixer-dev
   # web requests (libcurl); the tests' loopback HTTP server (cpp-httplib)

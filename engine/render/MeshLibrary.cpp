@@ -60,10 +60,20 @@ Mesh flatShaded(const Mesh& shared) {
     return flat;
 }
 
+constexpr std::string_view kModelsPrefix = "models/";
+constexpr std::string_view kModelExtension = ".gltf";
+
 } // namespace
 
 const Mesh* MeshLibrary::find(std::string_view name) {
     if (const auto found = meshes_.find(name); found != meshes_.end()) return found->second ? &*found->second : nullptr;
+    if (const auto found = modelNodes_.find(name); found != modelNodes_.end()) return found->second;
+    if (const auto hash = name.find('#'); name.starts_with(kModelsPrefix) && hash != std::string_view::npos) {
+        std::string error;
+        const Mesh* mesh = modelNode(name.substr(kModelsPrefix.size(), hash - kModelsPrefix.size()), name.substr(hash + 1), error);
+        if (!mesh) Log::error("mesh '{}' could not be loaded: {}", name, error);
+        return modelNodes_.emplace(std::string(name), mesh).first->second;
+    }
     std::optional<Mesh> mesh = PrimitiveMeshes::byName(name);
     if (!mesh) {
         std::string error;
@@ -72,6 +82,25 @@ const Mesh* MeshLibrary::find(std::string_view name) {
     }
     const auto [slot, added] = meshes_.emplace(std::string(name), std::move(mesh));
     return slot->second ? &*slot->second : nullptr;
+}
+
+const Mesh* MeshLibrary::modelNode(std::string_view path, std::string_view node, std::string& error) {
+    auto found = modelFiles_.find(path);
+    if (found == modelFiles_.end()) {
+        ModelFile read;
+        if (!path.ends_with(kModelExtension))
+            read.error = fmt::format("'{}' is not a {} file", path, kModelExtension);
+        else if (const auto file = models_.resolve(path, "", read.error); !file.empty())
+            read.model = GltfModel::readFile(file, models_.folder(), read.error);
+        found = modelFiles_.emplace(std::string(path), std::move(read)).first;
+    }
+    if (!found->second.model) {
+        error = found->second.error;
+        return nullptr;
+    }
+    if (const Mesh* mesh = found->second.model->node(node)) return mesh;
+    error = fmt::format("{} has no node '{}' with a mesh", path, node);
+    return nullptr;
 }
 
 std::optional<Mesh> MeshLibrary::readFile(const std::filesystem::path& file, std::string& error) {
