@@ -55,7 +55,8 @@ TEST_F(GamePlayCaptureTest, TheFirstCareerLevelShowsTheTractorItsWaitingTrailerA
 
     // Below the HUD, the world: the tractor in the middle of the view, the cargo in sight.
     const Region world3d{0, 140, kWidth, kHeight};
-    EXPECT_GT(count(shot, Region{kWidth / 4, 140, 3 * kWidth / 4, kHeight}, tractorBlue), 1500) << "the tractor";
+    // The modelled cab, partly behind the waiting trailer's mission flag.
+    EXPECT_GT(count(shot, Region{kWidth / 4, 140, 3 * kWidth / 4, kHeight}, tractorBlue), 1000) << "the tractor";
     EXPECT_GT(count(shot, world3d, cargoBrown), 300) << "the trailer's cargo";
 }
 
