@@ -50,27 +50,25 @@ DependencyStatus configuredStatus(const std::filesystem::path& file) {
 
 } // namespace
 
-AppPlatform::~AppPlatform() { joinWorkers(); }
+AppPlatform::~AppPlatform() { joinWorkers(false); }
 
 void AppPlatform::start() {
     status_ = configuredStatus(engine::Engine::current().config().contentDir / "config" / "appplatform.json");
 }
 
-void AppPlatform::shutdown() { joinWorkers(); }
+void AppPlatform::shutdown() { joinWorkers(false); }
 
-// Each worker has posted its answer once it is joined; the engine runs the answers right after.
-void AppPlatform::pollEvents() { joinWorkers(); }
+// The answers are posted here, on the main thread, in the order the checks began, so they take
+// the same place among the frame's other answers however fast the workers ran.
+void AppPlatform::pollEvents() { joinWorkers(true); }
 
 AppPlatform* AppPlatform::find() { return engine::Engine::running() ? engine::Engine::current().get<AppPlatform>() : nullptr; }
 
 void AppPlatform::checkAndFixDependencies(Continuation continuation) {
-    engine::MainThreadQueue& mainThread = engine::Engine::current().mainThread();
-    workers_.emplace_back([&mainThread, status = status_, continuation = std::move(continuation)]() mutable {
-        mainThread.post([status, continuation = std::move(continuation)] {
-            engine::Engine::current().trace().record("app_platform_check", {{"status", statusName(status)}});
-            continuation(status);
-        });
-    });
+    auto check = std::make_unique<Check>();
+    check->continuation = std::move(continuation);
+    check->worker = std::thread([&found = check->found, status = status_] { found = status; });
+    checks_.push_back(std::move(check));
 }
 
 void AppPlatform::defaultApp() {
@@ -91,10 +89,18 @@ std::optional<DependencyStatus> AppPlatform::statusNamed(std::string_view name) 
     return std::nullopt;
 }
 
-void AppPlatform::joinWorkers() {
-    for (std::thread& worker : workers_)
-        if (worker.joinable()) worker.join();
-    workers_.clear();
+void AppPlatform::joinWorkers(bool answer) {
+    std::vector<std::unique_ptr<Check>> checks = std::move(checks_);
+    checks_.clear();
+    for (const auto& check : checks) {
+        if (check->worker.joinable()) check->worker.join();
+        if (!answer) continue;
+        engine::Engine::current().mainThread().post(
+            [status = check->found, continuation = std::move(check->continuation)] {
+                engine::Engine::current().trace().record("app_platform_check", {{"status", statusName(status)}});
+                continuation(status);
+            });
+    }
 }
 
 } // namespace packages::appplatform

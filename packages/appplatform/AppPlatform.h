@@ -3,6 +3,7 @@
 #include "engine/loop/System.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,11 +57,19 @@ public:
     static std::optional<DependencyStatus> statusNamed(std::string_view name);
 
 private:
-    void joinWorkers();
+    // One check: its worker finds the status; the main thread reads it once the worker is joined.
+    struct Check {
+        std::thread worker;
+        DependencyStatus found = DependencyStatus::Available;
+        Continuation continuation;
+    };
+
+    // Joins every worker; with answer, also hands each status to its continuation.
+    void joinWorkers(bool answer);
 
     DependencyStatus status_ = DependencyStatus::Available;
     bool started_ = false;
-    std::vector<std::thread> workers_; // started and joined on the main thread
+    std::vector<std::unique_ptr<Check>> checks_; // started and joined on the main thread
 };
 
 } // namespace packages::appplatform

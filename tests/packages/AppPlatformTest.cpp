@@ -1,5 +1,7 @@
 // The app-platform stand-in: the status its dependency check finds (from its settings file) and
 // the continuation that brings that status back to the main thread.
+#include "engine/loop/Engine.h"
+#include "engine/loop/MainThreadQueue.h"
 #include "engine/testing/TestWorld.h"
 #include "packages/appplatform/AppPlatform.h"
 
@@ -12,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
+#include <chrono>
 
 using packages::appplatform::AppPlatform;
 using packages::appplatform::DependencyStatus;
@@ -84,6 +88,19 @@ TEST_F(AppPlatformTest, TheCheckAnswersOnTheMainThreadAtAFrameBoundaryAndIsTrace
     const auto checks = world->trace("app_platform_check");
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0]["status"], "UnavailableUpdateRequired");
+}
+
+// A headless run repeats its trace exactly only if the answer's place among the frame's other
+// main-thread work does not depend on how fast the worker ran.
+TEST_F(AppPlatformTest, TheAnswerComesAfterWhatTheMainThreadPostedInTheFrameTheCheckBegan) {
+    AppPlatform& platform = startPlatform();
+    enum Answer { Check, PostedLater };
+    std::vector<Answer> order;
+    platform.checkAndFixDependencies([&](DependencyStatus) { order.push_back(Check); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a quick worker is done by now
+    world->engine().mainThread().post([&] { order.push_back(PostedLater); });
+    world->step();
+    EXPECT_EQ(order, (std::vector<Answer>{PostedLater, Check}));
 }
 
 TEST_F(AppPlatformTest, AStatusSetAfterStartIsWhatTheNextCheckFinds) {
