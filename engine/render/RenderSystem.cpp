@@ -38,6 +38,9 @@ constexpr int kTextureUnit = 0;
 constexpr int kProjectedUnit = 1;
 constexpr const char* kMainTexture = "_MainTex";
 constexpr const char* kColor = "_Color";
+constexpr const char* kTextureTransform = "_MainTex_ST";
+constexpr const char* kEmission = "_EmissionColor";
+constexpr glm::vec4 kUntransformedTexture{1.0f, 1.0f, 0.0f, 0.0f};
 
 // The camera's rect in pixels: x, y, width, height, clipped to the screen.
 glm::ivec4 pixelRect(const glm::vec4& rect, glm::ivec2 screen) {
@@ -260,6 +263,9 @@ void RenderSystem::drawBatch(const DrawQueue::Batch& batch, std::size_t instance
     const auto* material = static_cast<const Material*>(key.material);
     program.set("uColor", key.standIn || !material ? kStandInColor : material->color(kColor));
     program.set("uLit", key.standIn ? 0 : 1);
+    const bool painted = !key.standIn && material;
+    program.set("uTextureTransform", painted && material->hasColor(kTextureTransform) ? material->color(kTextureTransform) : kUntransformedTexture);
+    program.set("uEmission", painted && material->hasColor(kEmission) ? glm::vec3(material->color(kEmission)) : glm::vec3(0.0f));
     if (key.texture) static_cast<const GlTexture*>(key.texture)->bind(kTextureUnit);
     if (key.alone) {
         const MeshRenderer::ProjectedTexture& projected = static_cast<const MeshRenderer*>(key.alone)->projectedTexture();

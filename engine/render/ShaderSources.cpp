@@ -17,6 +17,8 @@ uniform vec3 uLightDirection[4];
 uniform vec3 uLightColor[4];
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+// The material's tiling and offset of its texture: uv * xy + zw.
+uniform vec4 uTextureTransform;
 out vec3 vWorld;
 out vec3 vLight;
 out vec2 vUv;
@@ -30,7 +32,7 @@ void main() {
         for (int i = 0; i < uLightCount; ++i)
             vLight += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
     }
-    vUv = aUv;
+    vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -42,6 +44,8 @@ in vec3 vWorld;
 in vec3 vLight;
 in vec2 vUv;
 uniform vec4 uColor;
+// Light of the surface's own, added unshaded (markers, lamps).
+uniform vec3 uEmission;
 #ifdef TEXTURED
 uniform sampler2D uTexture;
 #endif
@@ -62,7 +66,7 @@ void main() {
 #ifdef TEXTURED
     base *= texture(uTexture, vUv);
 #endif
-    vec3 rgb = base.rgb * vLight;
+    vec3 rgb = base.rgb * vLight + uEmission;
 #ifdef PROJECTED
     vec4 p = uTextureFromWorld * vec4(vWorld, 1.0);
     vec2 uv = p.xy / p.w * 0.5 + 0.5;

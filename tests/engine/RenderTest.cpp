@@ -145,6 +145,44 @@ TEST_F(RenderTest, TexturedMaterialShowsBothColoursOfItsTexture) {
     EXPECT_EQ(countAround(capture, centre, 60, magenta), 0);
 }
 
+// Colour changes along a row just below the middle, across the card's middle 60 %, light to blue or back.
+int checkerEdgesAcrossTheMiddle(const ScreenCapture& capture) {
+    auto light = [](glm::u8vec4 p) { return p.r > 100 && p.g > 100 && p.b > 100; };
+    int edges = 0;
+    bool wasBlue = false;
+    const int y = capture.size.y / 2 + 40; // off the untiled checker's middle edge
+    for (int x = capture.size.x / 2 - 110; x <= capture.size.x / 2 + 110; ++x) {
+        const glm::u8vec4 p = capture.pixel(x, y);
+        if (!bluish(p) && !light(p)) continue;
+        if (x > capture.size.x / 2 - 110 && bluish(p) != wasBlue) ++edges;
+        wasBlue = bluish(p);
+    }
+    return edges;
+}
+
+TEST_F(RenderTest, MaterialTilesItsTextureAndAddsItsEmission) {
+    world.sceneFromJson(R"({"objects": [
+        {"name": "Camera", "transform": {"position": [0, 0, -1.2]}, "components": [{"type": "Camera"}]},
+        {"name": "Lamp", "components": [{"type": "Light", "fields": {"color": [1, 1, 1, 1]}}]},
+        {"name": "Card", "transform": {"rotation": [-90, 0, 0]},
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane", "material": "RENDERCHECK/Checker"}}]}]})");
+    Material& checker = *world.engine().resources().materials().load("RENDERCHECK/Checker");
+    const int untiled = checkerEdgesAcrossTheMiddle(renderer().captureFrame());
+    checker.setColor("_MainTex_ST", {4.0f, 4.0f, 0.0f, 0.0f});
+    world.step();
+    const int tiled = checkerEdgesAcrossTheMiddle(renderer().captureFrame());
+    EXPECT_GE(untiled, 1);
+    EXPECT_GE(tiled, 3 * untiled);
+
+    checker.setColor("_Color", {0.0f, 0.0f, 0.0f, 1.0f});
+    checker.setColor("_EmissionColor", {0.0f, 0.8f, 0.0f, 1.0f});
+    world.step();
+    const glm::u8vec4 centre = renderer().captureFrame().pixel(kScreen.x / 2, kScreen.y / 2);
+    EXPECT_GT(centre.g, 180);
+    EXPECT_LT(centre.r, 40);
+    EXPECT_LT(centre.b, 40);
+}
+
 struct StandInCase {
     const char* name;
     const char* fields;
