@@ -2,19 +2,33 @@
 # Takes the README's screenshots: the main menu, the garage and career level 1 at 1280x720,
 # each a capture of the real game after a short scenario (hitch --capture, offscreen where
 # there is no display), scaled down to 640x360 PNGs in docs/screenshots/. Builds first.
-#   scripts/screenshots.sh [build dir, default build/release]
+# With --all DIR it writes the whole look-over set at full size into DIR instead: the menu,
+# the garage on each vehicle, both test tracks, and three levels of the two modes.
+#   scripts/screenshots.sh [--all DIR] [build dir, default build/release]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+all=""
+if [[ "${1:-}" == "--all" ]]; then all="$(realpath -m "$2")"; mkdir -p "$all"; shift 2; fi
 build="${1:-build/release}"
 cmake --build --preset release -j "$(nproc)" >/dev/null
 work="$(mktemp -d "${TMPDIR:-/tmp}/hitch-screenshots.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-shoot() { # name, scenario steps (JSON)
-  echo "{\"steps\": $2}" >"$work/$1.json"
-  "$build/bin/hitch" --offline --services tests/data/services-loopback.json --script "$work/$1.json" \
+capture() { # name, scenario steps (JSON), store preset (JSON, optional), first scene (optional)
+  echo "{\"store\": ${3:-{\}}, \"steps\": $2}" >"$work/$1.json"
+  "$build/bin/hitch" --scene "${4:-Splash}" --offline --services tests/data/services-loopback.json --script "$work/$1.json" \
     --capture "$work/$1.png" --data-dir "$work/data-$1" --fresh-data >"$work/$1.log" 2>&1 ||
     { cat "$work/$1.log"; exit 1; }
+}
+
+keep() { # as capture: full size into the --all folder
+  capture "$@"
+  cp "$work/$1.png" "$all/$1.png"
+  echo "screenshots: $all/$1.png"
+}
+
+shoot() { # name, scenario steps: halved into docs/screenshots
+  capture "$@"
   python3 - "$work/$1.png" "docs/screenshots/$1.png" <<'PY'
 import struct, sys, zlib
 # Halves a 8-bit RGB(A) PNG by averaging 2x2 blocks; standard library only.
@@ -54,8 +68,28 @@ PY
   echo "screenshots: docs/screenshots/$1.png"
 }
 
-shoot menu '[{"waitFor": {"scene": "MainMenu"}, "timeout": 5}, {"wait": 0.5}]'
-shoot garage '[{"waitFor": {"scene": "MainMenu"}, "timeout": 5}, {"wait": 0.2}, {"click": "Canvas/Menu/Garage"}, {"wait": 1.0}]'
-shoot level '[{"waitFor": {"scene": "MainMenu"}, "timeout": 5}, {"wait": 0.2}, {"click": "Canvas/Menu/Play"}, {"wait": 0.2},
-  {"click": "Canvas/ModePanel/Career"}, {"wait": 0.2}, {"click": "Canvas/LevelPanel/Grid/1"},
-  {"waitFor": {"scene": "GamePlay"}, "timeout": 5}, {"wait": 1.5}]'
+menu='{"waitFor": {"scene": "MainMenu"}, "timeout": 5}, {"wait": 0.2}'
+play() { # mode button, level number: the steps from the splash into that level
+  echo "[$menu, {\"click\": \"Canvas/Menu/Play\"}, {\"wait\": 0.2}, {\"click\": \"Canvas/ModePanel/$1\"}, {\"wait\": 0.2},
+    {\"click\": \"Canvas/LevelPanel/Grid/$2\"}, {\"waitFor\": {\"scene\": \"GamePlay\"}, \"timeout\": 5}, {\"wait\": 1.5}]"
+}
+
+if [[ -z "$all" ]]; then
+  shoot menu "[$menu, {\"wait\": 0.3}]"
+  shoot garage "[$menu, {\"click\": \"Canvas/Menu/Garage\"}, {\"wait\": 1.0}]"
+  shoot level "$(play Career 1)"
+  exit 0
+fi
+
+keep menu "[$menu, {\"wait\": 0.3}]"
+garage="[$menu, {\"click\": \"Canvas/Menu/Garage\"}, {\"wait\": 1.0}"
+for vehicle in 1 2 3 4 5 6; do
+  keep "garage_$vehicle" "$garage]"
+  garage="$garage, {\"click\": \"Canvas/Garage/Next\"}, {\"wait\": 1.0}"
+done
+keep test_track '[{"wait": 1.5}]' '{}' TestTrack
+keep test_track_tractor '[{"wait": 1.5}]' '{}' TestTrackTractor
+unlocked='{"M0levelUnlocked1": 1, "M0levelUnlocked2": 1, "M1levelUnlocked1": 1}'
+keep career_1 "$(play Career 1)" "$unlocked"
+keep career_3 "$(play Career 3)" "$unlocked"
+keep time_trial_2 "$(play TimeTrial 2)" "$unlocked"
