@@ -1,6 +1,8 @@
 #include "engine/render/UiRenderer.h"
 
 #include "engine/render/FontLibrary.h"
+#include "engine/render/GlTexture.h"
+#include "engine/render/NineSlice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenPainter.h"
 #include "engine/render/TextureLibrary.h"
@@ -9,11 +11,13 @@
 #include "engine/ui/MonospaceFont.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawOrder.h"
+#include "engine/ui/UiLayout.h"
 
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -71,6 +75,14 @@ void UiRenderer::draw(Engine& engine, ScreenPainter& painter) {
 void UiRenderer::drawImage(const ui::Image& image, const ui::Rect& rect, glm::vec4 color, ScreenPainter& painter) {
     const GlTexture* sprite = image.sprite.empty() ? nullptr : textures_.find(image.sprite);
     if (!image.sprite.empty() && !sprite) color = RenderSystem::kStandInColor;
+    if (sprite && image.type == ui::ImageType::Sliced) {
+        if (const std::optional<glm::vec4> border = textures_.spriteBorder(image.sprite)) {
+            const float scale = ui::UiLayout::scaleFactor(image.sceneObject()) / image.pixelsPerUnitMultiplier;
+            for (const NineSlice::Piece& piece : NineSlice::pieces(rect, *border, sprite->size(), scale))
+                painter.image(piece.rect, *sprite, piece.uv, color);
+            return;
+        }
+    }
     const bool radial = image.type == ui::ImageType::Filled && image.fillMethod == ui::FillMethod::Radial360;
     if (!radial) {
         const ui::Rect shown = image.shownRect();

@@ -24,7 +24,7 @@ struct Rect;
 
 // Draws the UI toolkit's graphics as UiDrawOrder lists them, back to front, over the world:
 // images as rectangles of colour or of their sprite (a sprite that cannot be read shows
-// magenta), the filled part of a filled image (across, up, or a wedge round the centre),
+// magenta; a sliced one in nine pieces, its border unscaled), the filled part of a filled image (across, up, or a wedge round the centre),
 // texts in their font's glyphs where Text::layout placed their lines (a font that cannot be
 // read draws a box for each character). Needs a current GL context.
 class UiRenderer {
