@@ -117,7 +117,7 @@ def round_shape(x, y):
 def ring(x, y):
     # The frame a selected tile shows: a rounded outline, its inside left open.
     outer = rounded_box(x, y, 32, 32, 32, 32, 16)
-    return (1.0, coverage(max(outer, -(outer + 5))))
+    return (1.0, coverage(max(outer, -(outer + 8))))
 
 
 def coin(x, y):
