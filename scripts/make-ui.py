@@ -141,14 +141,26 @@ def lock(x, y):
     return (1.0, coverage(max(min(body, shackle, legs), -keyhole)))
 
 
+def turned(direction, x, y):
+    """(x, y) turned so that a shape drawn pointing up points the direction."""
+    return {"Up": (x, y), "Down": (x, 128 - y), "Left": (y, x), "Right": (y, 128 - x)}[direction]
+
+
 def arrow(direction):
-    # A broad head and a short shaft pointing up, turned to the direction.
+    # A broad head and a short shaft pointing up (the pedals), turned to the direction.
     def shade(x, y):
-        turns = {"Up": (x, y), "Down": (x, 128 - y), "Left": (y, x), "Right": (y, 128 - x)}
-        u, v = turns[direction]
+        u, v = turned(direction, x, y)
         head = triangle(u, v, [(64, 14), (112, 66), (16, 66)])
         shaft = rounded_box(u, v, 64, 84, 18, 30, 6)
         return (1.0, coverage(min(head, shaft)))
+    return shade
+
+
+def pointer(direction):
+    # A triangle with rounded corners (the steering buttons), turned to the direction.
+    def shade(x, y):
+        u, v = turned(direction, x, y)
+        return (1.0, coverage(triangle(u, v, [(64, 30), (104, 96), (24, 96)]) - 8))
     return shade
 
 
@@ -190,6 +202,8 @@ SPRITES = {
     "ArrowDown": ((128, 128), arrow("Down"), None),
     "ArrowLeft": ((128, 128), arrow("Left"), None),
     "ArrowRight": ((128, 128), arrow("Right"), None),
+    "PointerLeft": ((128, 128), pointer("Left"), None),
+    "PointerRight": ((128, 128), pointer("Right"), None),
     "Pause": ((128, 128), pause, None),
     "Respawn": ((128, 128), respawn, None),
     "Camera": ((128, 128), camera, None),
