@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace engine {
@@ -28,16 +27,16 @@ Axis cut(float start, float length, float lowBorder, float highBorder, float spr
 
 } // namespace
 
-std::vector<NineSlice::Piece> NineSlice::pieces(const ui::Rect& rect, glm::vec4 border, glm::ivec2 spriteSize, float scale) {
+NineSlice::Pieces NineSlice::pieces(const ui::Rect& rect, glm::vec4 border, glm::ivec2 spriteSize, float scale) {
     const Axis across = cut(rect.x, rect.width, border.x, border.z, static_cast<float>(spriteSize.x), scale);
     const Axis up = cut(rect.y, rect.height, border.y, border.w, static_cast<float>(spriteSize.y), scale);
-    std::vector<Piece> out;
+    Pieces out;
     for (std::size_t row = 0; row < 3; ++row)
         for (std::size_t column = 0; column < 3; ++column) {
             const ui::Rect piece{across.screen[column], up.screen[row], across.screen[column + 1] - across.screen[column],
                                  up.screen[row + 1] - up.screen[row]};
             if (piece.width <= 0.0f || piece.height <= 0.0f) continue;
-            out.push_back({piece, {across.texture[column], up.texture[row], across.texture[column + 1], up.texture[row + 1]}});
+            out.add({piece, {across.texture[column], up.texture[row], across.texture[column + 1], up.texture[row + 1]}});
         }
     return out;
 }

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <string>
-#include <vector>
 
 namespace engine {
 namespace {
@@ -27,7 +26,7 @@ struct SliceCase {
 
 class NineSliceGeometryTest : public ::testing::TestWithParam<SliceCase> {};
 
-float area(const std::vector<NineSlice::Piece>& pieces) {
+float area(const NineSlice::Pieces& pieces) {
     float sum = 0.0f;
     for (const NineSlice::Piece& piece : pieces) sum += piece.rect.width * piece.rect.height;
     return sum;
@@ -35,7 +34,7 @@ float area(const std::vector<NineSlice::Piece>& pieces) {
 
 TEST_P(NineSliceGeometryTest, PiecesTileTheRectangleWithCornersAtTheirPixelSize) {
     const SliceCase& c = GetParam();
-    const std::vector<NineSlice::Piece> pieces = NineSlice::pieces(c.rect, kBorder, kSprite, c.scale);
+    const NineSlice::Pieces pieces = NineSlice::pieces(c.rect, kBorder, kSprite, c.scale);
     ASSERT_EQ(pieces.size(), c.pieces);
     EXPECT_FLOAT_EQ(area(pieces), c.rect.width * c.rect.height) << "the pieces cover the rectangle once";
     const NineSlice::Piece& first = pieces.front();
@@ -66,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NineSliceTest, MiddleStretchesOverTheSpriteBetweenItsBorders) {
-    const std::vector<NineSlice::Piece> pieces = NineSlice::pieces({0, 0, 400, 300}, kBorder, kSprite, 1.0f);
+    const NineSlice::Pieces pieces = NineSlice::pieces({0, 0, 400, 300}, kBorder, kSprite, 1.0f);
     ASSERT_EQ(pieces.size(), 9u);
     const NineSlice::Piece& middle = pieces[4];
     EXPECT_EQ(middle.rect, (ui::Rect{20, 10, 400 - 32, 300 - 26}));
