@@ -12,7 +12,8 @@
 namespace engine::ui {
 
 // Simple draws the whole rectangle; Filled draws the share fillAmount of it; Sliced keeps the
-// sprite's border at its pixel size and stretches only the middle (rounded panels and buttons).
+// sprite's border (from the border file beside the sprite) at its pixel size and stretches only
+// the middle (rounded panels and buttons).
 enum class ImageType : int32_t { Simple, Filled, Sliced };
 // How a Filled image fills: across, up, or round its centre.
 enum class FillMethod : int32_t { Horizontal, Vertical, Radial360 };
