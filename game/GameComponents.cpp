@@ -34,6 +34,7 @@
 #include "game/frontend/OnButtonClick.h"
 #include "game/frontend/PanelSwitch.h"
 #include "game/frontend/SettingsController.h"
+#include "game/frontend/ShowroomStage.h"
 #include "game/frontend/SplashLoadingController.h"
 #include "game/frontend/StartBindings.h"
 #include "game/frontend/StoreManager.h"
@@ -150,6 +151,7 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<ExitController>("ExitController");
     types.add<OnButtonClick>("OnButtonClick");
     types.add<GarageThings>("GarageThings");
+    types.add<ShowroomStage>("ShowroomStage");
     types.add<ModeSelection>("ModeSelection");
     types.add<LevelSelection>("LevelSelection");
     types.add<SettingsController>("SettingsController");

@@ -1,6 +1,8 @@
 #include "engine/render/UiRenderer.h"
 
 #include "engine/render/FontLibrary.h"
+#include "engine/render/GlTexture.h"
+#include "engine/render/NineSlice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenPainter.h"
 #include "engine/render/TextureLibrary.h"
@@ -9,11 +11,13 @@
 #include "engine/ui/MonospaceFont.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawOrder.h"
+#include "engine/ui/UiLayout.h"
 
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -71,6 +75,10 @@ void UiRenderer::draw(Engine& engine, ScreenPainter& painter) {
 void UiRenderer::drawImage(const ui::Image& image, const ui::Rect& rect, glm::vec4 color, ScreenPainter& painter) {
     const GlTexture* sprite = image.sprite.empty() ? nullptr : textures_.find(image.sprite);
     if (!image.sprite.empty() && !sprite) color = RenderSystem::kStandInColor;
+    if (sprite && image.type == ui::ImageType::Sliced &&
+        drawSliced(image.sprite, *sprite, rect, color,
+                   ui::UiLayout::scaleFactor(image.sceneObject()) / image.pixelsPerUnitMultiplier, painter))
+        return;
     const bool radial = image.type == ui::ImageType::Filled && image.fillMethod == ui::FillMethod::Radial360;
     if (!radial) {
         const ui::Rect shown = image.shownRect();
@@ -84,6 +92,23 @@ void UiRenderer::drawImage(const ui::Image& image, const ui::Rect& rect, glm::ve
     for (glm::vec2 share : radialWedge(image.fillOrigin, image.fillClockwise, image.fillAmount()))
         fan.push_back({lerp(rect, share), share, color});
     painter.fan(fan, sprite);
+}
+
+bool UiRenderer::drawSliced(std::string_view path, const GlTexture& sprite, const ui::Rect& rect, glm::vec4 color, float scale,
+                            ScreenPainter& painter) {
+    const std::optional<glm::vec4> border = textures_.spriteBorder(path);
+    if (!border) return false;
+    for (const NineSlice::Piece& piece : NineSlice::pieces(rect, *border, sprite.size(), scale))
+        painter.image(piece.rect, sprite, piece.uv, color);
+    return true;
+}
+
+void UiRenderer::drawSprite(std::string_view sprite, const ui::Rect& rect, glm::vec4 color, ScreenPainter& painter,
+                            float sliceScale) {
+    const GlTexture* texture = textures_.find(sprite);
+    if (!texture) painter.fill(rect, RenderSystem::kStandInColor);
+    else if (sliceScale <= 0.0f || !drawSliced(sprite, *texture, rect, color, sliceScale, painter))
+        painter.image(rect, *texture, ScreenPainter::kWholeTexture, color);
 }
 
 void UiRenderer::drawText(const ui::Text& text, glm::vec4 color, ScreenPainter& painter) {

@@ -21,7 +21,10 @@ void Image::describe(TypeBuilder<Image>& b) {
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
         .field("fillAmount", &Image::fillAmount_)
+        .field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier)
         .check([](const Image& i) -> std::string {
+            if (!(i.pixelsPerUnitMultiplier > 0.0f) || !std::isfinite(i.pixelsPerUnitMultiplier))
+                return fmt::format("pixelsPerUnitMultiplier {} is not above 0", i.pixelsPerUnitMultiplier);
             if (i.fillAmount_ < 0.0f || i.fillAmount_ > 1.0f) return fmt::format("fillAmount {} is outside 0-1", i.fillAmount_);
             if (i.fillOrigin < 0 || i.fillOrigin >= originsOf(i.fillMethod))
                 return fmt::format("fillOrigin {} is not an origin of a {} fill (0-{})", i.fillOrigin,

@@ -11,8 +11,10 @@
 
 namespace engine::ui {
 
-// Simple draws the whole rectangle; Filled draws the share fillAmount of it.
-enum class ImageType : int32_t { Simple, Filled };
+// Simple draws the whole rectangle; Filled draws the share fillAmount of it; Sliced keeps the
+// sprite's border (from the border file beside the sprite) at its pixel size and stretches only
+// the middle (rounded panels and buttons).
+enum class ImageType : int32_t { Simple, Filled, Sliced };
 // How a Filled image fills: across, up, or round its centre.
 enum class FillMethod : int32_t { Horizontal, Vertical, Radial360 };
 
@@ -28,6 +30,8 @@ public:
     int32_t fillOrigin = 0;
     // Radial360 only: the way round the fill goes.
     bool fillClockwise = true;
+    // Sliced only: sprite pixels per canvas unit of the border; 2 draws the corners half as big.
+    float pixelsPerUnitMultiplier = 1.0f;
 
     static void describe(TypeBuilder<Image>& b);
 
@@ -49,7 +53,8 @@ template <>
 struct engine::EnumTraits<engine::ui::ImageType> {
     using T = engine::ui::ImageType;
     static constexpr std::string_view typeName = "ImageType";
-    static constexpr std::array<std::pair<std::string_view, T>, 2> values{{{"Simple", T::Simple}, {"Filled", T::Filled}}};
+    static constexpr std::array<std::pair<std::string_view, T>, 3> values{
+        {{"Simple", T::Simple}, {"Filled", T::Filled}, {"Sliced", T::Sliced}}};
 };
 
 template <>

@@ -8,10 +8,10 @@ namespace packages::touchinput {
 
 class TouchInputSystem;
 
-// Draws the on-screen driving buttons over the game: a translucent square for each button of
-// the touch input system's layout with its glyph (arrows for left and right, an upward pedal
-// for accelerate, a downward arrow for reverse, a wide pedal for the brake), brighter while
-// a finger holds it. Only in a window (with the renderer), only while a camera draws the world
+// Draws the on-screen driving buttons over the game with the UI's sprites: a rounded translucent
+// pad with a light rim for each button of the touch input system's layout and its icon (pointers
+// for left and right, an arrow up for accelerate, an arrow down for reverse, a wide pedal for
+// the brake), brighter while a finger holds it. Only in a window (with the renderer), only while a camera draws the world
 // (splash screens have none) and no HideOnScreenControls is live (a menu's showroom), and F2
 // hides or shows them.
 class OnScreenControlsOverlay : public engine::System, public engine::InputListener, public engine::ScreenOverlay {

@@ -22,7 +22,7 @@ struct FieldCase {
 
 class SceneDataBoundsTest : public ::testing::TestWithParam<FieldCase> {
 protected:
-    static bool isUi(const std::string& type) { return type == "Text"; }
+    static bool isUi(const std::string& type) { return type == "Text" || type == "Image"; }
 
     // A scene of one object with the case's transform, or with the case's component (beside
     // the body a joint needs, or under a canvas for the UI).
@@ -90,7 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"FarHinge", "HingeJoint", R"({"anchor": [3e38, 0, 0]})",
                   "HingeJoint: anchor: must be within 10000 m of the object"},
         FieldCase{"HugeText", "Text", R"({"fontSize": 60000})", "Text: fontSize: 60000 is outside 1..1000"},
-        FieldCase{"LargestText", "Text", R"({"fontSize": 1000})", ""}),
+        FieldCase{"LargestText", "Text", R"({"fontSize": 1000})", ""},
+        FieldCase{"FlatSliceScale", "Image", R"({"type": "Sliced", "pixelsPerUnitMultiplier": 0})",
+                  "Image: pixelsPerUnitMultiplier 0 is not above 0"},
+        FieldCase{"NegativeSliceScale", "Image", R"({"type": "Sliced", "pixelsPerUnitMultiplier": -2})",
+                  "Image: pixelsPerUnitMultiplier -2 is not above 0"},
+        FieldCase{"ThinPillSliceScale", "Image", R"({"type": "Sliced", "pixelsPerUnitMultiplier": 4.8})", ""}),
     [](const auto& test) { return std::string(test.param.what); });
 
 TEST(DamagedContentTest, EachDamagedSceneLoadsNothingAndLogsItsFirstFaultOnce) {

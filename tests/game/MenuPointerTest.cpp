@@ -60,7 +60,7 @@ TEST_F(MenuPointerTest, AMouseClickOnAButtonPressesItAndOnlyTheUiHearsIt) {
 TEST_F(MenuPointerTest, APressWhereTheUiHasNothingToPressGoesOnToTheOtherListeners) {
     PointerRecorder beneath;
     window().addListener(beneath);
-    mouseClickAt({kScreen.x * 0.12f, kScreen.y * 0.5f}); // the empty backdrop left of Play
+    mouseClickAt({kScreen.x * 0.75f, kScreen.y * 0.55f}); // the showcase, right of the vehicle's stage
     EXPECT_EQ(beneath.heard, (std::vector<std::string>{"down 0", "up 0"}));
     EXPECT_TRUE(active("Canvas/Menu")) << "nothing was pressed";
     window().removeListener(beneath);
