@@ -4,15 +4,18 @@
 #include "engine/loop/ComponentFaults.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/LiveComponents.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/TypeBuilder.h"
 #include "game/vehicle/CarController.h"
 #include "packages/wheels/WheelController.h"
 
 #include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +30,7 @@ constexpr float kFullSideSlipDegrees = 20.0f;
 
 void WheelDust::describe(engine::TypeBuilder<WheelDust>& b) {
     b.field("dirtMaterials", &WheelDust::dirtMaterials)
+        .field("coverMaterials", &WheelDust::coverMaterials)
         .field("minSpeed", &WheelDust::minSpeed)
         .field("particlesPerMetre", &WheelDust::particlesPerMetre)
         .field("particlesPerSlip", &WheelDust::particlesPerSlip);
@@ -50,14 +54,15 @@ void WheelDust::update() {
         const wheels::WheelController* wheel = car->wheels[i].wc.get();
         const engine::Rigidbody* body = wheel ? wheel->attachedRigidbody() : nullptr;
         const float speed = body ? glm::length(body->velocity()) : 0.0f;
-        if (!car->wheels[i].power || !body || speed < minSpeed || !onDirt(*wheel)) {
+        if (!car->wheels[i].power || !body || speed < minSpeed || !onDirt(*wheel) || covered(wheel->contactPoint())) {
             owed_[i] = 0.0f;
             continue;
         }
         owed_[i] += seconds * (speed * particlesPerMetre + slipOf(*wheel) * particlesPerSlip);
         const float due = std::floor(owed_[i]);
         owed_[i] -= due;
-        if (due > 0.0f) dust->EmitAt(wheel->contactPoint(), static_cast<int32_t>(due));
+        // From the tyre's lower half: a puff at the contact point would be half in the ground.
+        if (due > 0.0f) dust->EmitAt(wheel->contactPoint() + wheel->up() * (0.5f * wheel->radius()), static_cast<int32_t>(due));
     }
 }
 
@@ -66,6 +71,18 @@ bool WheelDust::onDirt(const wheels::WheelController& wheel) const {
     const engine::MeshRenderer* surface = ground ? ground->sceneObject().getComponent<engine::MeshRenderer>() : nullptr;
     const engine::Material* material = surface ? surface->material.get() : nullptr;
     return material && std::find(dirtMaterials.begin(), dirtMaterials.end(), material->path()) != dirtMaterials.end();
+}
+
+bool WheelDust::covered(const glm::vec3& point) {
+    if (coverMaterials.empty()) return false;
+    engine::LiveComponents<engine::MeshRenderer>::collect(renderers_);
+    for (const engine::MeshRenderer* renderer : renderers_) {
+        const engine::Material* material = renderer->material.get();
+        if (!material || std::find(coverMaterials.begin(), coverMaterials.end(), material->path()) == coverMaterials.end()) continue;
+        const glm::vec3 local(renderer->transform().worldToLocalMatrix() * glm::vec4(point, 1.0f));
+        if (glm::all(glm::lessThanEqual(glm::abs(local), glm::vec3(0.5f)))) return true;
+    }
+    return false;
 }
 
 float WheelDust::slipOf(const wheels::WheelController& wheel) {
