@@ -66,9 +66,9 @@ EffectsRenderer::EffectsRenderer(GlStreamBuffer& stream)
 
 EffectsRenderer::~EffectsRenderer() { glDeleteVertexArrays(1, &vertexArray_); }
 
-int EffectsRenderer::draw(const glm::mat4& view, const glm::mat4& viewProjection, int32_t cullingMask) {
+void EffectsRenderer::draw(const glm::mat4& view, const glm::mat4& viewProjection, int32_t cullingMask) {
     gather(viewProjection, cullingMask);
-    if (items_.empty()) return 0;
+    if (items_.empty()) return;
     program_->use();
     program_->set("uViewProjection", viewProjection);
     glBindVertexArray(vertexArray_);
@@ -77,7 +77,6 @@ int EffectsRenderer::draw(const glm::mat4& view, const glm::mat4& viewProjection
     glEnable(GL_BLEND);
     // The frame stays opaque: a translucent effect must not make the captured pixels so.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    int draws = 0;
     for (const Item& item : items_) {
         vertices_.clear();
         if (item.particles) buildParticles(*item.particles, view);
@@ -85,27 +84,28 @@ int EffectsRenderer::draw(const glm::mat4& view, const glm::mat4& viewProjection
         if (vertices_.empty()) continue;
         const std::size_t offset = stream_.write(vertices_.data(), vertices_.size() * sizeof(Vertex), sizeof(Vertex));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(offset / sizeof(Vertex)), static_cast<GLsizei>(vertices_.size()));
-        ++draws;
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
-    return draws;
 }
 
 void EffectsRenderer::gather(const glm::mat4& viewProjection, int32_t cullingMask) {
     items_.clear();
-    const auto distance = [&viewProjection](const Component& c) { return (viewProjection * glm::vec4(c.transform().position(), 1.0f)).w; };
+    const auto add = [&](const Component& c, const ParticleSystem* particles, const TrailRenderer* trail) {
+        const float depth = (viewProjection * glm::vec4(c.transform().position(), 1.0f)).w;
+        items_.push_back({depth, items_.size(), particles, trail});
+    };
     LiveComponents<ParticleSystem>::collect(systems_);
     for (const ParticleSystem* system : systems_)
-        if (system->particleCount() > 0 && Camera::layerInMask(cullingMask, system->sceneObject().layer()))
-            items_.push_back({distance(*system), system, nullptr});
+        if (system->particleCount() > 0 && Camera::layerInMask(cullingMask, system->sceneObject().layer())) add(*system, system, nullptr);
     LiveComponents<TrailRenderer>::collect(trails_);
     for (const TrailRenderer* trail : trails_)
         if (trail->segments() && trail->segments()->size() > 0 && Camera::layerInMask(cullingMask, trail->sceneObject().layer()))
-            items_.push_back({distance(*trail), nullptr, trail});
+            add(*trail, nullptr, trail);
     // Farthest first; ties keep the order they were enabled in, so a frame draws the same way each time.
-    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    std::sort(items_.begin(), items_.end(),
+              [](const Item& a, const Item& b) { return a.depth != b.depth ? a.depth > b.depth : a.order < b.order; });
 }
 
 void EffectsRenderer::buildParticles(const ParticleSystem& system, const glm::mat4& view) {

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,8 +32,8 @@ public:
     EffectsRenderer& operator=(const EffectsRenderer&) = delete;
 
     // Draws the effects on the mask's layers as viewProjection sees them, view being its
-    // world-to-camera part (which way the spots face). Returns the number of draws.
-    int draw(const glm::mat4& view, const glm::mat4& viewProjection, int32_t cullingMask);
+    // world-to-camera part (which way the spots face).
+    void draw(const glm::mat4& view, const glm::mat4& viewProjection, int32_t cullingMask);
 
     struct Vertex {
         glm::vec3 position{0.0f};
@@ -44,6 +45,7 @@ public:
 private:
     struct Item {
         float depth = 0.0f;
+        std::size_t order = 0; // as gathered
         const ParticleSystem* particles = nullptr;
         const TrailRenderer* trail = nullptr;
     };

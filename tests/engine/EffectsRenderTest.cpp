@@ -1,6 +1,7 @@
-// The effects in a real window (SDL's offscreen driver on Mesa's software GL): a burst in
-// front of the camera draws its colour, is hidden by the surfaces in front of it, asks for no
+// The effects in a real window (SDL's offscreen driver on Mesa's software GL), through an
+// OpenGL 3.3 and an OpenGL ES 3.0 context: a burst in front of the camera draws its colour, is hidden by the surfaces in front of it, asks for no
 // buffer storage frame after frame, and once it has died away the frame is as it was without it.
+#include "engine/platform/Window.h"
 #include "engine/render/GlBuffer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -28,10 +29,10 @@ int countPixels(const ScreenCapture& capture, bool (*test)(glm::u8vec4)) {
     return count;
 }
 
-class EffectsRenderTest : public ::testing::Test {
+class EffectsRenderTest : public ::testing::TestWithParam<Window::Profile> {
 protected:
     void SetUp() override {
-        ASSERT_EQ(world.openOffscreenWindow(kScreen), "") << "the offscreen window did not open";
+        ASSERT_EQ(world.openOffscreenWindow(kScreen, GetParam()), "") << "the offscreen window did not open";
         // Ground, a red box at the origin, a camera at (0, 3, -6) looking down at it.
         world.loadScene("RenderCheck");
         world.step(2);
@@ -65,7 +66,7 @@ protected:
     TestWorld world{options()};
 };
 
-TEST_F(EffectsRenderTest, ABurstInFrontOfTheCameraDrawsItsColourAndLeavesTheFrameAsItWasOnceOver) {
+TEST_P(EffectsRenderTest, ABurstInFrontOfTheCameraDrawsItsColourAndLeavesTheFrameAsItWasOnceOver) {
     const ScreenCapture before = renderer().captureFrame();
     ASSERT_EQ(countPixels(before, yellowish), 0);
     ParticleSystem& system = burst({0.0f, 1.0f, -2.5f});
@@ -78,14 +79,14 @@ TEST_F(EffectsRenderTest, ABurstInFrontOfTheCameraDrawsItsColourAndLeavesTheFram
     EXPECT_EQ(renderer().captureFrame().rgba, before.rgba) << "nothing left drawn, no depth or blending left on";
 }
 
-TEST_F(EffectsRenderTest, SurfacesInFrontHideTheEffects) {
+TEST_P(EffectsRenderTest, SurfacesInFrontHideTheEffects) {
     ParticleSystem& system = burst({0.0f, -1.0f, -2.5f}); // under the ground
     world.step(1);
     ASSERT_GT(system.particleCount(), 0);
     EXPECT_EQ(countPixels(renderer().captureFrame(), yellowish), 0);
 }
 
-TEST_F(EffectsRenderTest, SkidMarksDrawDarkOnTheGround) {
+TEST_P(EffectsRenderTest, SkidMarksDrawDarkOnTheGround) {
     SceneObject& object = world.engine().scenes().activeScene()->createObject("Marks");
     auto& marks = object.addComponent<TrailRenderer>();
     marks.width = 0.8f;
@@ -94,13 +95,16 @@ TEST_F(EffectsRenderTest, SkidMarksDrawDarkOnTheGround) {
     EXPECT_GT(countPixels(renderer().captureFrame(), blackish), 1000);
 }
 
-TEST_F(EffectsRenderTest, SteadyFramesOfEffectsAskForNoBufferStorage) {
+TEST_P(EffectsRenderTest, SteadyFramesOfEffectsAskForNoBufferStorage) {
     burst({0.0f, 1.0f, -2.5f}, true);
     world.step(30);
     const std::uint64_t allocations = GlBuffer::allocations();
     world.step(30);
     EXPECT_EQ(GlBuffer::allocations(), allocations);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, EffectsRenderTest, ::testing::Values(Window::Profile::Core33, Window::Profile::Es30),
+                         [](const auto& context) { return context.param == Window::Profile::Es30 ? "Es30" : "Core33"; });
 
 } // namespace
 } // namespace engine
