@@ -19,24 +19,21 @@
 namespace engine {
 namespace {
 
-// What a field the simulation cannot use falls back to.
-constexpr float kDefaultDuration = 5.0f;
-constexpr float kDefaultLifetime = 5.0f;
-constexpr float kDefaultSpeed = 5.0f;
-constexpr float kDefaultSize = 1.0f;
-constexpr float kDefaultAngle = 25.0f;
-constexpr float kDefaultRadius = 1.0f;
+void noteFallback(const char* name, auto value, auto fallback, std::string& faults) {
+    faults += fmt::format("{}{} {} (using {})", faults.empty() ? "" : ", ", name, value, fallback);
+}
 
 // value when it is finite and at least min; otherwise fallback, with a note in faults.
 float checked(const char* name, float value, float min, float fallback, std::string& faults) {
     if (std::isfinite(value) && value >= min) return value;
-    faults += fmt::format("{}{} {} (using {})", faults.empty() ? "" : ", ", name, value, fallback);
+    noteFallback(name, value, fallback, faults);
     return fallback;
 }
 
+// value when it is finite and above 0; otherwise fallback, with a note in faults.
 float above(const char* name, float value, float fallback, std::string& faults) {
     if (std::isfinite(value) && value > 0.0f) return value;
-    faults += fmt::format("{}{} {} (using {})", faults.empty() ? "" : ", ", name, value, fallback);
+    noteFallback(name, value, fallback, faults);
     return fallback;
 }
 
@@ -128,10 +125,10 @@ ParticleSystem::Settings ParticleSystem::settings() {
     s.startSize = checked("startSize", startSize, 0.0f, kDefaultSize, faults);
     s.gravityModifier = checked("gravityModifier", gravityModifier, -1e4f, 0.0f, faults);
     s.emissionRate = checked("emissionRate", emissionRate, 0.0f, 0.0f, faults);
-    s.angle = std::min(checked("shape.angle", shape.angle, 0.0f, kDefaultAngle, faults), 180.0f);
-    s.radius = checked("shape.radius", shape.radius, 0.0f, kDefaultRadius, faults);
+    s.angle = std::min(checked("shape.angle", shape.angle, 0.0f, ParticleShape::kDefaultAngle, faults), 180.0f);
+    s.radius = checked("shape.radius", shape.radius, 0.0f, ParticleShape::kDefaultRadius, faults);
     s.maxParticles = std::clamp(maxParticles, 0, kParticleLimit);
-    if (s.maxParticles != maxParticles) faults += fmt::format("{}maxParticles {} (using {})", faults.empty() ? "" : ", ", maxParticles, s.maxParticles);
+    if (s.maxParticles != maxParticles) noteFallback("maxParticles", maxParticles, s.maxParticles, faults);
     if (!faults.empty() && !faultsReported_) {
         Log::warning("ParticleSystem on '{}' cannot use {}", sceneObject().path(), faults);
         faultsReported_ = true;

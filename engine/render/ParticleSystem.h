@@ -61,9 +61,12 @@ struct ParticleBurst {
 // Where particles start and which way they fly: a cone opening angle degrees around the
 // object's +z from a disc of radius, or a ball of radius, outwards from its centre.
 struct ParticleShape {
+    static constexpr float kDefaultAngle = 25.0f;
+    static constexpr float kDefaultRadius = 1.0f;
+
     ParticleShapeType shapeType = ParticleShapeType::Cone;
-    float angle = 25.0f;
-    float radius = 1.0f;
+    float angle = kDefaultAngle;
+    float radius = kDefaultRadius;
     static void describeRecord(RecordBuilder<ParticleShape>& b);
 };
 
@@ -101,13 +104,19 @@ public:
         float lifetime = 1.0f;
     };
 
-    float duration = 5.0f; // seconds of one cycle
+    // The defaults, which a value the simulation cannot use falls back to.
+    static constexpr float kDefaultDuration = 5.0f;
+    static constexpr float kDefaultLifetime = 5.0f;
+    static constexpr float kDefaultSpeed = 5.0f;
+    static constexpr float kDefaultSize = 1.0f;
+
+    float duration = kDefaultDuration; // seconds of one cycle
     bool looping = true;
-    float startLifetime = 5.0f;
-    float startSpeed = 5.0f;
+    float startLifetime = kDefaultLifetime;
+    float startSpeed = kDefaultSpeed;
     // 0: every particle starts at startSpeed; 0.5: each between half and all of it.
     float startSpeedSpread = 0.0f;
-    float startSize = 1.0f;
+    float startSize = kDefaultSize;
     glm::vec4 startColor{1.0f};
     // When not empty, each particle takes one of these at random instead of startColor.
     std::vector<glm::vec4> startColorChoices;
