@@ -6,6 +6,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
@@ -16,6 +18,8 @@ void registerEngineTypes(TypeRegistry& types) {
     types.add<Camera>("Camera");
     types.add<Light>("Light");
     types.add<MeshRenderer>("MeshRenderer");
+    types.add<ParticleSystem>("ParticleSystem");
+    types.add<TrailRenderer>("TrailRenderer");
     types.add<AudioSource>("AudioSource");
 }
 

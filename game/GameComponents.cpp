@@ -39,7 +39,6 @@
 #include "game/frontend/StartBindings.h"
 #include "game/frontend/StoreManager.h"
 #include "game/gameplay/BonusLoad.h"
-#include "game/gameplay/BurstMotion.h"
 #include "game/gameplay/CameraShake.h"
 #include "game/gameplay/CarDamage.h"
 #include "game/gameplay/CheckPointManager.h"
@@ -72,7 +71,9 @@
 #include "game/vehicle/Differential.h"
 #include "game/vehicle/LandSpace_CarLoader.h"
 #include "game/vehicle/MechanicTuning.h"
+#include "game/vehicle/SkidMarks.h"
 #include "game/vehicle/SuspensionSystem.h"
+#include "game/vehicle/WheelDust.h"
 #include "game/vehicle/radiusChanger.h"
 #include "packages/Packages.h"
 
@@ -112,7 +113,6 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<CoinsDisplay>("CoinsDisplay");
     types.add<PanelSwitch>("PanelSwitch");
     types.add<StartBindings>("StartBindings");
-    types.add<BurstMotion>("BurstMotion");
     // Trailer missions.
     types.add<MissionKit>("MissionKit");
     types.add<Dorse>("Dorse");
@@ -132,6 +132,8 @@ void registerComponents(engine::TypeRegistry& types) {
     types.add<BonnetCam>("BonnetCam");
     types.add<myFollowCam>("myFollowCam");
     types.add<CarController>("CarController");
+    types.add<WheelDust>("WheelDust");
+    types.add<SkidMarks>("SkidMarks");
     types.add<CarSoundSystem>("CarSoundSystem");
     types.add<MechanicTuning>("MechanicTuning");
     types.add<radiusChanger>("radiusChanger");

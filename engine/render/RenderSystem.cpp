@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/CameraHook.h"
+#include "engine/render/EffectsRenderer.h"
 #include "engine/render/FrameTimeOverlay.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/GlMesh.h"
@@ -73,6 +74,7 @@ RenderSystem::~RenderSystem() = default;
 void RenderSystem::start() {
     lit_ = std::make_unique<LitPrograms>();
     instances_ = std::make_unique<GlStreamBuffer>();
+    effects_ = std::make_unique<EffectsRenderer>(*instances_);
     overlay_ = std::make_unique<FrameTimeOverlay>();
     painter_ = std::make_unique<ScreenPainter>();
     ui_ = std::make_unique<UiRenderer>(textures_, fonts_);
@@ -83,6 +85,7 @@ void RenderSystem::start() {
 void RenderSystem::shutdown() {
     if (auto* window = Engine::current().get<WindowSystem>()) window->removeListener(*this);
     glMeshes_.clear();
+    effects_.reset();
     instances_.reset();
     ui_.reset();
     painter_.reset();
@@ -178,6 +181,8 @@ void RenderSystem::drawView(const View& view) {
         for (const DrawQueue::Batch& batch : queue_.batches()) drawBatch(batch, offset);
         surfaceDraws_ += static_cast<int>(queue_.batches().size());
     }
+    // Mirrored views leave the effects out: they have no clip plane to cut them at the mirror.
+    if (view.clipPlane == View::kNoClipPlane) effects_->draw(view.view, viewProjection, view.cullingMask);
     glBindVertexArray(0);
 }
 

@@ -22,6 +22,7 @@
 namespace engine {
 
 class CameraHook;
+class EffectsRenderer;
 class FrameTimeOverlay;
 class Frustum;
 class GlMesh;
@@ -138,6 +139,7 @@ private:
     std::vector<MeshRenderer*> renderers_;
     DrawQueue queue_;
     std::unique_ptr<GlStreamBuffer> instances_;
+    std::unique_ptr<EffectsRenderer> effects_;
     std::unique_ptr<FrameTimeOverlay> overlay_;
     std::unique_ptr<ScreenPainter> painter_;
     std::unique_ptr<UiRenderer> ui_;

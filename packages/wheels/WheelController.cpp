@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
@@ -320,6 +321,7 @@ void WheelController::beginSubstep(float seconds) {
         return;
     }
     grounded_ = true;
+    ground_ = hit->collider;
     currentLength_ = std::clamp(springLength_ - compression, 0.0f, springLength_);
     hubLength_ = std::clamp(hit->distance - radius_, 0.0f, springLength_ + beamSwing());
     contact_.point = hit->point;

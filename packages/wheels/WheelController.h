@@ -13,6 +13,7 @@
 class btRigidBody;
 
 namespace engine {
+class Collider;
 class PhysicsWorld;
 class Rigidbody;
 class SceneObject;
@@ -89,6 +90,10 @@ public:
     // and slip angle in degrees, as last simulated.
     float forwardSlip() const { return forwardSlip_; }
     float sideSlip() const { return sideSlip_; }
+    // What the wheel stands on as last simulated: the collider its ray met (null off the
+    // ground or when that collider is gone) and the point it met it at, world space.
+    engine::Collider* groundCollider() const { return grounded_ ? ground_.get() : nullptr; }
+    glm::vec3 contactPoint() const { return contact_.point; }
     // The wheel's centre and the suspension's up direction, world space.
     glm::vec3 wheelPosition() const;
     glm::vec3 up() const;
@@ -209,6 +214,7 @@ private:
     float forwardSlip_ = 0.0f;
     float sideSlip_ = 0.0f;
     Contact contact_;
+    engine::Ref<engine::Collider> ground_;
     bool resting_ = false;
     glm::vec3 restPoint_{0.0f}; // where the standing wheel's contact came to rest, world space
 };

@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialLibrary.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Resources.h"
 #include "game/analytics/LevelProgressReport.h"
 #include "game/cameras/CamSelecter.h"
@@ -65,7 +66,11 @@ TEST_F(GamePlaySessionTest, WinningTheFirstCareerLevelPaysItsRewardRecordsItAndS
     const float burstStart = burst->transform().position().y;
     world.stepSeconds(0.6f);
     EXPECT_TRUE(active("Canvas/WinnerStatus"));
-    EXPECT_GT(burst->transform().position().y, burstStart + 0.5f) << "the burst rises";
+    const auto* confetti = burst->getComponent<engine::ParticleSystem>();
+    ASSERT_NE(confetti, nullptr);
+    ASSERT_GT(confetti->particleCount(), 0);
+    const glm::vec3 highest = std::ranges::max(confetti->particles(), {}, [](const auto& p) { return p.position.y; }).position;
+    EXPECT_GT(highest.y, burstStart + 0.5f) << "the confetti flies up";
     const auto& clips = WinSoundClips::instance->_windSoundClips;
     const std::string played = object("WinSounds").getComponent<engine::AudioSource>()->clip;
     EXPECT_NE(std::find(clips.begin(), clips.end(), played), clips.end()) << "a win sound plays: '" << played << "'";

@@ -1,12 +1,11 @@
-// The win burst: spawned turned as the finish spawns it, it rises and spins about the world's
-// up axis, shrinks in the second half of its life and is gone when the life is over.
+// The win burst: spawned turned as the finish spawns it, its confetti and sparkles fly up from
+// the finish whatever way it was turned, and the whole effect is gone once the last of them is.
 #include "GameWorld.h"
 
 #include "engine/loop/Engine.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Resources.h"
-#include "game/gameplay/BurstMotion.h"
 
-#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 using namespace game;
@@ -15,7 +14,16 @@ namespace {
 
 class WinEffectTest : public game::testing::GameWorldTest {};
 
-TEST_F(WinEffectTest, TheBurstRisesSpinsAboutTheWorldsUpShrinksAndIsGoneAtTheEndOfItsLife) {
+// The mean height of the system's particles in the world.
+float meanHeight(const engine::ParticleSystem& system) {
+    if (system.particleCount() == 0) return 0.0f;
+    const glm::mat4 toWorld = system.simulationToWorld();
+    float sum = 0.0f;
+    for (const auto& p : system.particles()) sum += (toWorld * glm::vec4(p.position, 1.0f)).y;
+    return sum / static_cast<float>(system.particleCount());
+}
+
+TEST_F(WinEffectTest, ConfettiAndSparklesBurstUpwardsFromTheFinishAndTheEffectGoesWhenTheyAreDone) {
     engine::Scene& scene = world.emptyScene();
     engine::SceneObject* original = world.engine().resources().load("FX/WinEffect");
     ASSERT_NE(original, nullptr);
@@ -23,33 +31,21 @@ TEST_F(WinEffectTest, TheBurstRisesSpinsAboutTheWorldsUpShrinksAndIsGoneAtTheEnd
     const glm::quat spawned = engine::Transform::fromEuler({-90.0f, 0.0f, 0.0f});
     engine::SceneObject* burst = world.engine().resources().instantiate(*original, scene, {3.0f, 0.0f, 7.0f}, spawned);
     ASSERT_NE(burst, nullptr);
-    auto* motion = burst->getComponent<BurstMotion>();
-    ASSERT_NE(motion, nullptr);
-    ASSERT_GT(burst->childCount(), 0u) << "pieces to see";
-    const glm::vec3 scale = burst->transform().localScale();
+    auto* confetti = burst->getComponent<engine::ParticleSystem>();
+    ASSERT_NE(confetti, nullptr);
+    ASSERT_EQ(burst->childCount(), 1u);
+    auto* sparkles = burst->child(0)->getComponent<engine::ParticleSystem>();
+    ASSERT_NE(sparkles, nullptr);
 
-    world.stepSeconds(motion->life * 0.4f);
-    const glm::vec3 at = burst->transform().position();
-    EXPECT_NEAR(at.x, 3.0f, 1e-3f);
-    EXPECT_NEAR(at.z, 7.0f, 1e-3f);
-    EXPECT_NEAR(at.y, motion->riseSpeed * motion->age, 0.05f) << "straight up, whatever it was turned to";
-    const glm::vec3 axis = burst->transform().rotation() * glm::inverse(spawned) * glm::vec3(0.0f, 1.0f, 0.0f);
-    EXPECT_GT(glm::dot(axis, glm::vec3(0.0f, 1.0f, 0.0f)), 0.9999f) << "spun about the world's up axis only";
-    EXPECT_LT(glm::dot(burst->transform().rotation() * glm::vec3(1.0f, 0.0f, 0.0f), spawned * glm::vec3(1.0f, 0.0f, 0.0f)), 0.99f)
-        << "it turned";
-    EXPECT_EQ(burst->transform().localScale(), scale) << "full size for the first half of its life";
+    world.step(1);
+    EXPECT_GT(confetti->particleCount(), 50) << "a burst at once";
+    EXPECT_GT(sparkles->particleCount(), 20);
+    world.stepSeconds(0.5f);
+    EXPECT_GT(meanHeight(*confetti), 1.0f) << "up, not along the finish's turned +z";
+    EXPECT_GT(meanHeight(*sparkles), 0.0f);
 
-    world.stepSeconds(motion->life * 0.35f);
-    EXPECT_LT(burst->transform().localScale().x, scale.x * 0.7f);
-    EXPECT_GT(burst->transform().localScale().x, 0.0f);
-
-    world.stepSeconds(motion->life * 0.3f);
-    EXPECT_EQ(scene.find("WinEffect (Clone)"), nullptr);
-}
-
-TEST_F(WinEffectTest, ABurstWithoutALifeIsRefused) {
-    for (const char* life : {"0", "-1"})
-        EXPECT_NE(world.loadErrorOfComponent("BurstMotion", std::string(R"({"life": )") + life + "}"), "") << life;
+    EXPECT_TRUE(world.stepUntil([&] { return scene.find("WinEffect (Clone)") == nullptr; }, 8.0f))
+        << "the effect removes itself once its particles are gone";
 }
 
 } // namespace
