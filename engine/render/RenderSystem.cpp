@@ -17,6 +17,7 @@
 #include "engine/render/ScreenOverlay.h"
 #include "engine/render/ScreenPainter.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/SkyPass.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/WindowSystem.h"
@@ -53,7 +54,7 @@ void clearFor(const RenderSystem::View& view) {
     if (view.clear == CameraClearFlags::Nothing) return;
     glDepthMask(GL_TRUE);
     GLbitfield bits = GL_DEPTH_BUFFER_BIT;
-    if (view.clear == CameraClearFlags::SolidColor) {
+    if (view.clear == CameraClearFlags::SolidColor || view.clear == CameraClearFlags::Skybox) {
         glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
         bits |= GL_COLOR_BUFFER_BIT;
     }
@@ -69,6 +70,7 @@ RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::start() {
     lit_ = std::make_unique<LitPrograms>();
+    sky_ = std::make_unique<SkyPass>();
     instances_ = std::make_unique<GlStreamBuffer>();
     overlay_ = std::make_unique<FrameTimeOverlay>();
     painter_ = std::make_unique<ScreenPainter>();
@@ -85,6 +87,7 @@ void RenderSystem::shutdown() {
     painter_.reset();
     textures_.clear();
     overlay_.reset();
+    sky_.reset();
     lit_.reset();
     hooks_.clear();
     overlays_.clear();
@@ -175,6 +178,7 @@ void RenderSystem::drawView(const View& view) {
         for (const DrawQueue::Batch& batch : queue_.batches()) drawBatch(batch, offset);
         surfaceDraws_ += static_cast<int>(queue_.batches().size());
     }
+    if (view.clear == CameraClearFlags::Skybox) sky_->draw(view.view, view.projection);
     glBindVertexArray(0);
 }
 
