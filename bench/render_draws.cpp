@@ -361,6 +361,8 @@ void BM_Draws(benchmark::State& state, void (*build)(engine::TestWorld&)) {
         engine::Window::Settings settings;
         settings.size = kScreen;
         settings.allowOffscreen = true;
+        // The bare program smooths nothing: the same pixels for both.
+        settings.antiAliasing = false;
         if (const std::string why = engine::Presentation::addTo(world.engine(), settings); !why.empty()) {
             state.SkipWithError(why.c_str());
             return;

@@ -13,6 +13,7 @@
 #include "engine/render/LiveComponents.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessAntiAliasing.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenOverlay.h"
 #include "engine/render/ScreenPainter.h"
@@ -76,7 +77,11 @@ void RenderSystem::start() {
     painter_ = std::make_unique<ScreenPainter>();
     ui_ = std::make_unique<UiRenderer>(textures_, fonts_);
     if (auto* window = Engine::current().get<WindowSystem>()) window->addListener(*this);
-    Log::info("renderer: {} ({} driver{})", window_.glDescription(), window_.driver(), window_.vsync() ? ", vsync" : "");
+    Log::info("renderer: {} ({} driver{}{})", window_.glDescription(), window_.driver(), window_.vsync() ? ", vsync" : "",
+              window_.multisamples() > 0 ? fmt::format(", {}x multisampling", window_.multisamples())
+              : window_.antiAliasing()   ? ", anti-aliased after drawing"
+                                         : "");
+    if (window_.antiAliasing() && window_.multisamples() == 0) smoothing_ = std::make_unique<PostProcessAntiAliasing>();
 }
 
 void RenderSystem::shutdown() {
@@ -88,6 +93,7 @@ void RenderSystem::shutdown() {
     textures_.clear();
     overlay_.reset();
     sky_.reset();
+    smoothing_.reset();
     lit_.reset();
     hooks_.clear();
     overlays_.clear();
@@ -111,7 +117,11 @@ void RenderSystem::keyChanged(KeyCode key, bool down) {
 void RenderSystem::drawFrame() {
     if (!started()) return;
     const glm::ivec2 screen = window_.drawableSize();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (smoothing_ && !smoothing_->beginFrame(screen)) {
+        Log::error("the renderer cannot draw into a frame of {} x {} pixels to smooth it; drawing without anti-aliasing", screen.x, screen.y);
+        smoothing_.reset();
+    }
+    bindFrame();
     glViewport(0, 0, screen.x, screen.y);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -120,6 +130,7 @@ void RenderSystem::drawFrame() {
     surfaceDraws_ = 0;
     for (const Camera* camera : Camera::allCameras()) drawCamera(*camera, screen);
     lastFrameSurfaceDraws_ = surfaceDraws_;
+    if (smoothing_) smoothing_->finish();
     painter_->begin(screen);
     ui_->draw(Engine::current(), *painter_);
     // A copy: an overlay may remove itself while it draws.
@@ -139,11 +150,16 @@ void RenderSystem::drawCamera(const Camera& camera, glm::ivec2 screen) {
     view.clear = camera.clearFlags;
     // A copy: a hook may remove itself while it is told.
     for (CameraHook* hook : std::vector<CameraHook*>(hooks_)) hook->beforeCameraRenders(camera, view, *this);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    bindFrame();
     glViewport(area.x, area.y, area.z, area.w);
     glScissor(area.x, area.y, area.z, area.w);
     glEnable(GL_SCISSOR_TEST);
     drawView(view);
+}
+
+void RenderSystem::bindFrame() {
+    if (smoothing_) smoothing_->bindTarget();
+    else glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void RenderSystem::renderToTexture(RenderTexture& target, const View& view) {

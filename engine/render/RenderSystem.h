@@ -31,6 +31,7 @@ class GlTexture;
 class LitPrograms;
 class Material;
 class MeshRenderer;
+class PostProcessAntiAliasing;
 class RenderTexture;
 class ScreenOverlay;
 class ScreenPainter;
@@ -118,6 +119,9 @@ private:
     // drawn then.
     bool started() const { return ui_ != nullptr; }
     void drawFrame();
+    // Directs drawing into the frame the cameras draw into: the window's, or the one the
+    // anti-aliasing smooths onto it.
+    void bindFrame();
     void drawCamera(const Camera& camera, glm::ivec2 screen);
     void drawView(const View& view);
     // Queues the renderer's surface unless it lies outside the view. viewFeatures: the
@@ -137,6 +141,8 @@ private:
     std::map<const Mesh*, std::unique_ptr<GlMesh>> glMeshes_;
     std::unique_ptr<LitPrograms> lit_;
     std::unique_ptr<SkyPass> sky_;
+    // The window's anti-aliasing when it has no samples; null otherwise.
+    std::unique_ptr<PostProcessAntiAliasing> smoothing_;
     // Kept from view to view, so that a steady frame allocates nothing.
     std::vector<MeshRenderer*> renderers_;
     DrawQueue queue_;
