@@ -26,8 +26,10 @@ void main() {
 constexpr const char* kFragment = R"(
 uniform sampler2D uFrame;
 uniform vec2 uTexel;
+uniform vec2 uLastTexel;
 out vec4 fragColor;
-float luma(ivec2 p) { return dot(texelFetch(uFrame, p, 0).rgb, vec3(0.299, 0.587, 0.114)); }
+// Reads past the frame's edge are undefined on GLES: the edge's pixels stand in for them.
+float luma(ivec2 p) { return dot(texelFetch(uFrame, clamp(p, ivec2(0), ivec2(uLastTexel)), 0).rgb, vec3(0.299, 0.587, 0.114)); }
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     float nw = luma(p + ivec2(-1, -1));
@@ -78,6 +80,7 @@ void PostProcessAntiAliasing::finish() {
     program_->use();
     program_->set("uFrame", 0);
     program_->set("uTexel", 1.0f / glm::vec2(size));
+    program_->set("uLastTexel", glm::vec2(size - 1));
     target_->color().bind(0);
     glBindVertexArray(vertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
