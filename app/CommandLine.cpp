@@ -41,11 +41,12 @@ std::string readSeconds(std::string_view text, float maximum, float& out) {
 
 std::string notEmpty(std::string_view text) { return text.empty() ? "takes a non-empty value" : ""; }
 
-constexpr std::array<OptionSpec, 18> kOptions{{
+constexpr std::array<OptionSpec, 19> kOptions{{
     {"--help", false, [](Options& o, std::string_view) { o.help = true; return std::string(); }},
     {"--headless", false, [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
     {"--fullscreen", false, [](Options& o, std::string_view) { o.fullscreen = true; return std::string(); }},
     {"--gles", false, [](Options& o, std::string_view) { o.gles = true; return std::string(); }},
+    {"--no-aa", false, [](Options& o, std::string_view) { o.antiAliasing = false; return std::string(); }},
     {"--capture", true, [](Options& o, std::string_view v) { o.capture = v; return notEmpty(v); }},
     {"--fresh-data", false, [](Options& o, std::string_view) { o.freshData = true; return std::string(); }},
     {"--demo", false, [](Options& o, std::string_view) { o.demo = true; return std::string(); }},
@@ -148,6 +149,7 @@ std::string CommandLine::usage() {
                      (without it the game opens a window, or says why not and runs headless)
   --fullscreen       fill the screen instead of a 1280x720 window
   --gles             draw through an OpenGL ES 3.0 context, as on a phone
+  --no-aa            draw without anti-aliasing (benchmarks)
   --capture FILE     run in a window (an offscreen one where there is no display), write a PNG
                      of the last frame to FILE and exit; with --seconds, --scene, --script
   --data-dir DIR     player data (the store, progress.db); default $XDG_DATA_HOME/hitch,

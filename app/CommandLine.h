@@ -15,6 +15,8 @@ struct Options {
     bool fullscreen = false;
     // The window's context is OpenGL ES 3.0, as a phone's, instead of desktop OpenGL 3.3.
     bool gles = false;
+    // Edges are smoothed (Window::Settings::antiAliasing; --no-aa: not, for benchmarks).
+    bool antiAliasing = true;
     // Write a PNG of the last frame here, then exit (needs a window; an offscreen one will do).
     std::optional<std::filesystem::path> capture;
     std::filesystem::path dataDir;

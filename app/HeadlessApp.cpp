@@ -107,6 +107,7 @@ bool HeadlessApp::openWindow(engine::Engine& engine) const {
     engine::Window::Settings settings;
     settings.fullscreen = options_.fullscreen;
     if (options_.gles) settings.profile = engine::Window::Profile::Es30;
+    settings.antiAliasing = options_.antiAliasing;
     settings.allowOffscreen = options_.capture.has_value();
     const std::string whyNot = engine::Presentation::addTo(engine, settings);
     if (whyNot.empty()) return true;

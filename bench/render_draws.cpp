@@ -43,6 +43,10 @@
 //   before and after alike (2.4-2.8x). The difference is the audio device (SDL probing ALSA
 //   and opening it, before the window's first frame): with SDL_AUDIODRIVER=dummy the engine's
 //   child draws its first frame in 0.078-0.080 s against the bare one's 0.076-0.078 s (1.02x).
+//   Since the device opens in the second frame (AudioSystem), three runs each, the same build
+//   otherwise (sky and anti-aliasing in): engine 0.192-0.210 s against 0.092-0.100 s (1.9-2.2x)
+//   before, 0.120-0.125 s against 0.105-0.110 s (1.13-1.18x) after; SDL's offscreen driver
+//   without Xvfb, 0.065-0.073 s against 0.060-0.065 s (1.0-1.16x).
 #include "GameBench.h"
 #include "engine/EngineTypes.h"
 #include "engine/audio/AudioSystem.h"
@@ -361,6 +365,8 @@ void BM_Draws(benchmark::State& state, void (*build)(engine::TestWorld&)) {
         engine::Window::Settings settings;
         settings.size = kScreen;
         settings.allowOffscreen = true;
+        // The bare program smooths nothing: the same pixels for both.
+        settings.antiAliasing = false;
         if (const std::string why = engine::Presentation::addTo(world.engine(), settings); !why.empty()) {
             state.SkipWithError(why.c_str());
             return;

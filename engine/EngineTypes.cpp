@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/Sky.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ void registerEngineTypes(TypeRegistry& types) {
     types.add<MeshRenderer>("MeshRenderer");
     types.add<ParticleSystem>("ParticleSystem");
     types.add<TrailRenderer>("TrailRenderer");
+    types.add<Sky>("Sky");
     types.add<AudioSource>("AudioSource");
 }
 

@@ -17,7 +17,9 @@ AudioSystem::AudioSystem(Output output, std::filesystem::path contentDir)
 
 AudioSystem::~AudioSystem() = default;
 
-void AudioSystem::start() { openBackend(); }
+void AudioSystem::start() {
+    if (output_ == Output::Silent) openBackend();
+}
 
 void AudioSystem::openBackend() {
     if (output_ == Output::Device) {
@@ -41,6 +43,7 @@ void AudioSystem::shutdown() {
 void AudioSystem::applicationPause(bool paused) { mixer_.setPaused(paused); }
 
 void AudioSystem::render(float) {
+    if (!backend_ && firstFrameShown_) openBackend();
     if (backend_) backend_->advance(Time::unscaledDeltaTime());
     std::erase_if(played_, [this](const auto& entry) { return !mixer_.playing(entry.first); });
 }

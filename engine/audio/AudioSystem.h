@@ -15,11 +15,16 @@ namespace engine {
 // end that makes them heard. Every clip played and stopped is recorded in the trace
 // ("audio_play", "audio_stop"), on either back end, so a headless run shows what a player
 // would have heard. Added by the app; absent, sources stay silent.
+// The sound device opens in the second frame, once the first has been drawn and shown: its
+// driver can take a tenth of a second to probe, and the player's first sight of the game should
+// not wait for it. Voices played before then wait in the mixer at their first sample and start
+// when the device does.
 class AudioSystem : public System {
 public:
     enum class Output {
         Silent, // headless and tests: the mix is worked out each frame and dropped
-        Device, // the sound device through SDL2_mixer; silent, with one log line, when there is none
+        Device, // the sound device through SDL2_mixer, opened in the second frame; silent, with one
+                // log line, when there is none
     };
 
     struct PlayRequest {
@@ -35,8 +40,10 @@ public:
     void start() override;
     void shutdown() override;
     void applicationPause(bool paused) override;
-    // Headless, pulls this frame's mix; forgets voices that ended by themselves.
+    // Opens the device when the first frame has been shown; headless, pulls this frame's mix;
+    // forgets voices that ended by themselves.
     void render(float interpolation) override;
+    void endFrame() override { firstFrameShown_ = true; }
 
     // The clip at content/audio/<path>.wav, loaded once; null (logged once per path) when
     // it is missing or unreadable.
@@ -51,8 +58,10 @@ public:
     void stop(AudioMixer::VoiceId voice);
     bool playing(AudioMixer::VoiceId voice) const { return mixer_.playing(voice); }
 
+    // True once the device is open (from the second frame of a Device run).
     bool heard() const { return heard_; }
-    const AudioBackend& backend() const { return *backend_; }
+    // Where the mix goes; null while a Device run waits for its first frame to be shown.
+    const AudioBackend* backend() const { return backend_.get(); }
     AudioMixer& mixer() { return mixer_; }
 
 private:
@@ -68,6 +77,7 @@ private:
     AudioMixer mixer_;
     std::unique_ptr<AudioBackend> backend_;
     bool heard_ = false;
+    bool firstFrameShown_ = false;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::unordered_map<AudioMixer::VoiceId, Played> played_;
 };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -38,12 +39,15 @@ ProfileNeeds needsOf(Window::Profile profile) {
     return {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, true, "OpenGL 3.3 core"};
 }
 
-void requestContext(const ProfileNeeds& needs) {
+void requestContext(const ProfileNeeds& needs, int multisamples) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, needs.sdlProfile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, needs.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, needs.minor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const bool multisampled = multisamples > 1;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisampled ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisampled ? multisamples : 0);
 }
 
 // A window that fills the screen is made at the screen's size. Without a window manager to
@@ -60,6 +64,49 @@ int displayRefreshRate(SDL_Window* window) {
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(window, &mode) != 0 || mode.refresh_rate <= 0) return kDefaultRefreshRate;
     return mode.refresh_rate;
+}
+
+// An SDL window with its GL context, or why the driver gave neither (nothing is kept then).
+struct Made {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string whyNot;
+};
+
+Made makeWindow(const Window::Settings& settings, const ProfileNeeds& needs, const std::string& driver) {
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const glm::ivec2 size = sizeToCreate(settings);
+    Made made;
+    made.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (!made.window) {
+        made.whyNot = fmt::format("the {} display gave no window: {}", driver, SDL_GetError());
+        return made;
+    }
+    made.context = SDL_GL_CreateContext(made.window);
+    if (!made.context) {
+        made.whyNot = fmt::format("no {} context on the {} display: {}", needs.name, driver, SDL_GetError());
+        SDL_DestroyWindow(made.window);
+        made.window = nullptr;
+    }
+    return made;
+}
+
+// The window with the samples asked for, or, when the driver refuses them, without any.
+Made makeWindowWithSamples(const Window::Settings& settings, const ProfileNeeds& needs, const std::string& driver) {
+    const int samples = settings.antiAliasing ? settings.multisamples : 0;
+    requestContext(needs, samples);
+    Made made = makeWindow(settings, needs, driver);
+    if (made.context || samples <= 1) return made;
+    Log::warning("{}x multisampling was refused ({}); drawing without it", samples, made.whyNot);
+    requestContext(needs, 0);
+    return makeWindow(settings, needs, driver);
+}
+
+int framebufferSamples() {
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    return samples > 1 ? samples : 0;
 }
 
 } // namespace
@@ -92,21 +139,13 @@ Window::Opening Window::open(const Settings& settings) {
     }
     if (fellBack) Log::warning("the display DISPLAY or WAYLAND_DISPLAY names cannot be reached; drawing off screen");
     const ProfileNeeds needs = needsOf(settings.profile);
-    requestContext(needs);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const glm::ivec2 size = sizeToCreate(settings);
-    window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                       size.y, flags);
-    if (!window->window_) {
-        opening.whyNot = fmt::format("the {} display gave no window: {}", driver, SDL_GetError());
+    const Made made = makeWindowWithSamples(settings, needs, driver);
+    if (!made.context) {
+        opening.whyNot = made.whyNot;
         return opening;
     }
-    window->context_ = SDL_GL_CreateContext(window->window_);
-    if (!window->context_) {
-        opening.whyNot = fmt::format("no {} context on the {} display: {}", needs.name, driver, SDL_GetError());
-        return opening;
-    }
+    window->window_ = made.window;
+    window->context_ = made.context;
     const int version = epoxy_gl_version();
     if (epoxy_is_desktop_gl() != needs.desktop || version < needs.major * 10 + needs.minor) {
         opening.whyNot = fmt::format("{} {}.{} only, {} is needed", epoxy_is_desktop_gl() ? "OpenGL" : "OpenGL ES",
@@ -118,6 +157,8 @@ Window::Opening Window::open(const Settings& settings) {
     window->offscreen_ = driver == "offscreen";
     window->vsync_ = !window->offscreen_ && SDL_GL_SetSwapInterval(1) == 0;
     window->refreshRate_ = displayRefreshRate(window->window_);
+    window->multisamples_ = framebufferSamples();
+    window->antiAliasing_ = settings.antiAliasing;
     opening.window = std::move(window);
     return opening;
 }

@@ -23,6 +23,11 @@ public:
     static constexpr Profile kDefaultProfile = Profile::Core33;
 #endif
 
+    // None: on a software rasteriser four samples more than double a level's frame time (a
+    // driver gives four when two are asked for); the renderer anti-aliases after drawing
+    // instead (docs/rendering.md). A phone's tiled GPU resolves samples almost for free.
+    static constexpr int kDefaultMultisamples = 0;
+
     struct Settings {
         std::string title = "Hitch";
         glm::ivec2 size{1280, 720};
@@ -35,6 +40,13 @@ public:
         // SDL's video driver to use ("offscreen" in tests); empty: SDL's own choice.
         std::string videoDriver;
         Profile profile = kDefaultProfile;
+        // Edges are smoothed: by the window's samples where multisamples asks for some and the
+        // driver gives them, otherwise by the renderer after drawing (PostProcessAntiAliasing).
+        // False: neither (hitch --no-aa, benchmarks).
+        bool antiAliasing = true;
+        // Samples a pixel of the window (multisampling); 0 or 1: none. A driver that refuses
+        // them gets a window without (one log line). Not asked for without antiAliasing.
+        int multisamples = kDefaultMultisamples;
     };
 
     // What open() gives: a window, or why there is none (one line).
@@ -59,6 +71,10 @@ public:
     bool vsync() const { return vsync_; }
     // The display's refresh rate (60 when it does not say).
     int refreshRate() const { return refreshRate_; }
+    // Samples per pixel of the window's framebuffer: 0 without multisampling.
+    int multisamples() const { return multisamples_; }
+    // Settings::antiAliasing: whether edges are to be smoothed at all.
+    bool antiAliasing() const { return antiAliasing_; }
     // SDL's video driver ("x11", "wayland", "offscreen").
     std::string driver() const;
     // "4.5 (Core Profile) Mesa ..., llvmpipe": for the log.
@@ -80,6 +96,8 @@ private:
     bool offscreen_ = false;
     Profile profile_ = kDefaultProfile;
     int refreshRate_ = 60;
+    int multisamples_ = 0;
+    bool antiAliasing_ = true;
     float lastSwapSeconds_ = 0.0f;
 };
 

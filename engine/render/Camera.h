@@ -16,6 +16,7 @@ namespace engine {
 
 // What a camera does to its part of the screen before it draws.
 enum class CameraClearFlags : int32_t {
+    Skybox = 1,     // clear as SolidColor, then draw the scene's Sky behind the surfaces (none: the colour stays)
     SolidColor = 2, // clear colour and depth: the first camera of a frame
     Depth = 3,      // keep what earlier cameras drew, clear only depth: overlays
     Nothing = 4,
@@ -24,7 +25,8 @@ enum class CameraClearFlags : int32_t {
 template <>
 struct EnumTraits<CameraClearFlags> {
     static constexpr std::string_view typeName = "CameraClearFlags";
-    static constexpr std::array<std::pair<std::string_view, CameraClearFlags>, 3> values{{
+    static constexpr std::array<std::pair<std::string_view, CameraClearFlags>, 4> values{{
+        {"Skybox", CameraClearFlags::Skybox},
         {"SolidColor", CameraClearFlags::SolidColor},
         {"Depth", CameraClearFlags::Depth},
         {"Nothing", CameraClearFlags::Nothing},

@@ -6,6 +6,7 @@
 #include <glm/vec4.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -45,7 +46,8 @@ void FrameTimeOverlay::draw(ScreenPainter& painter) const {
         fill(painter, {x, origin.y}, {x + kBarWidth - 1.0f, origin.y + drawing}, {0.25f, 0.45f, 0.95f, 1.0f});
         fill(painter, {x, origin.y + drawing}, {x + kBarWidth - 1.0f, origin.y + total}, budgetColor(s.frame));
     }
-    const float line = origin.y + k60Hz * scale;
+    // On whole pixels: with anti-aliasing a line between two rows would be half grey in each.
+    const float line = std::round(origin.y + k60Hz * scale);
     fill(painter, {origin.x, line}, {origin.x + kBarWidth * kFrames, line + 1.0f}, {1, 1, 1, 1});
 }
 

@@ -14,10 +14,12 @@
 #include "engine/render/LiveComponents.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessAntiAliasing.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenOverlay.h"
 #include "engine/render/ScreenPainter.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/SkyPass.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/WindowSystem.h"
@@ -57,7 +59,7 @@ void clearFor(const RenderSystem::View& view) {
     if (view.clear == CameraClearFlags::Nothing) return;
     glDepthMask(GL_TRUE);
     GLbitfield bits = GL_DEPTH_BUFFER_BIT;
-    if (view.clear == CameraClearFlags::SolidColor) {
+    if (view.clear == CameraClearFlags::SolidColor || view.clear == CameraClearFlags::Skybox) {
         glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
         bits |= GL_COLOR_BUFFER_BIT;
     }
@@ -73,13 +75,18 @@ RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::start() {
     lit_ = std::make_unique<LitPrograms>();
+    sky_ = std::make_unique<SkyPass>();
     instances_ = std::make_unique<GlStreamBuffer>();
     effects_ = std::make_unique<EffectsRenderer>(*instances_);
     overlay_ = std::make_unique<FrameTimeOverlay>();
     painter_ = std::make_unique<ScreenPainter>();
     ui_ = std::make_unique<UiRenderer>(textures_, fonts_);
     if (auto* window = Engine::current().get<WindowSystem>()) window->addListener(*this);
-    Log::info("renderer: {} ({} driver{})", window_.glDescription(), window_.driver(), window_.vsync() ? ", vsync" : "");
+    Log::info("renderer: {} ({} driver{}{})", window_.glDescription(), window_.driver(), window_.vsync() ? ", vsync" : "",
+              window_.multisamples() > 0 ? fmt::format(", {}x multisampling", window_.multisamples())
+              : window_.antiAliasing()   ? ", anti-aliased after drawing"
+                                         : "");
+    if (window_.antiAliasing() && window_.multisamples() == 0) smoothing_ = std::make_unique<PostProcessAntiAliasing>();
 }
 
 void RenderSystem::shutdown() {
@@ -91,6 +98,8 @@ void RenderSystem::shutdown() {
     painter_.reset();
     textures_.clear();
     overlay_.reset();
+    sky_.reset();
+    smoothing_.reset();
     lit_.reset();
     hooks_.clear();
     overlays_.clear();
@@ -114,7 +123,11 @@ void RenderSystem::keyChanged(KeyCode key, bool down) {
 void RenderSystem::drawFrame() {
     if (!started()) return;
     const glm::ivec2 screen = window_.drawableSize();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (smoothing_ && !smoothing_->beginFrame(screen)) {
+        Log::error("the renderer cannot draw into a frame of {} x {} pixels to smooth it; drawing without anti-aliasing", screen.x, screen.y);
+        smoothing_.reset();
+    }
+    bindFrame();
     glViewport(0, 0, screen.x, screen.y);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -123,6 +136,7 @@ void RenderSystem::drawFrame() {
     surfaceDraws_ = 0;
     for (const Camera* camera : Camera::allCameras()) drawCamera(*camera, screen);
     lastFrameSurfaceDraws_ = surfaceDraws_;
+    if (smoothing_) smoothing_->finish();
     painter_->begin(screen);
     ui_->draw(Engine::current(), *painter_);
     // A copy: an overlay may remove itself while it draws.
@@ -142,11 +156,16 @@ void RenderSystem::drawCamera(const Camera& camera, glm::ivec2 screen) {
     view.clear = camera.clearFlags;
     // A copy: a hook may remove itself while it is told.
     for (CameraHook* hook : std::vector<CameraHook*>(hooks_)) hook->beforeCameraRenders(camera, view, *this);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    bindFrame();
     glViewport(area.x, area.y, area.z, area.w);
     glScissor(area.x, area.y, area.z, area.w);
     glEnable(GL_SCISSOR_TEST);
     drawView(view);
+}
+
+void RenderSystem::bindFrame() {
+    if (smoothing_) smoothing_->bindTarget();
+    else glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void RenderSystem::renderToTexture(RenderTexture& target, const View& view) {
@@ -181,6 +200,7 @@ void RenderSystem::drawView(const View& view) {
         for (const DrawQueue::Batch& batch : queue_.batches()) drawBatch(batch, offset);
         surfaceDraws_ += static_cast<int>(queue_.batches().size());
     }
+    if (view.clear == CameraClearFlags::Skybox) sky_->draw(view.view, view.projection);
     // Mirrored views leave the effects out: they have no clip plane to cut them at the mirror.
     if (view.clipPlane == View::kNoClipPlane) effects_->draw(view.view, viewProjection, view.cullingMask);
     glBindVertexArray(0);

@@ -32,15 +32,18 @@ class GlTexture;
 class LitPrograms;
 class Material;
 class MeshRenderer;
+class PostProcessAntiAliasing;
 class RenderTexture;
 class ScreenOverlay;
 class ScreenPainter;
+class SkyPass;
 class UiRenderer;
 class Window;
 
 // The OpenGL renderer, a small forward one: at frame step 7 every active and enabled camera,
 // in depth order, draws the active and enabled mesh renderers on its layers into its rect of
-// the window, lit by the directional lights and a sky-and-ground ambient term. Hooks
+// the window, lit by the directional lights and a sky-and-ground ambient term, then the sky
+// behind them for a camera that clears to it (SkyPass). Hooks
 // (reflections) are told before each camera draws. Then the UI is drawn over the world
 // (UiRenderer), then the overlays (the on-screen driving buttons); F3 shows the frame-time
 // readout on top of everything.
@@ -117,6 +120,9 @@ private:
     // drawn then.
     bool started() const { return ui_ != nullptr; }
     void drawFrame();
+    // Directs drawing into the frame the cameras draw into: the window's, or the one the
+    // anti-aliasing smooths onto it.
+    void bindFrame();
     void drawCamera(const Camera& camera, glm::ivec2 screen);
     void drawView(const View& view);
     // Queues the renderer's surface unless it lies outside the view. viewFeatures: the
@@ -135,6 +141,9 @@ private:
     FontLibrary fonts_;
     std::map<const Mesh*, std::unique_ptr<GlMesh>> glMeshes_;
     std::unique_ptr<LitPrograms> lit_;
+    std::unique_ptr<SkyPass> sky_;
+    // The window's anti-aliasing when it has no samples; null otherwise.
+    std::unique_ptr<PostProcessAntiAliasing> smoothing_;
     // Kept from view to view, so that a steady frame allocates nothing.
     std::vector<MeshRenderer*> renderers_;
     DrawQueue queue_;

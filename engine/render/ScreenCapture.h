@@ -16,7 +16,8 @@ struct ScreenCapture {
     // RGBA, 4 bytes a pixel, rows from the top of the screen down (as image files hold them).
     std::vector<uint8_t> rgba;
 
-    // Reads the bound framebuffer's back buffer (what the frame drew before it is shown).
+    // Reads the bound framebuffer's back buffer (what the frame drew before it is shown); a
+    // multisampled one is resolved to one sample a pixel first.
     static ScreenCapture read(glm::ivec2 size);
     // The pixel at x right, y down from the top left corner.
     glm::u8vec4 pixel(int x, int y) const;

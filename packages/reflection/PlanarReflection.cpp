@@ -61,7 +61,9 @@ engine::RenderSystem::View PlanarReflection::mirroredView(const engine::RenderSy
     engine::RenderSystem::View mirrored = cameraView;
     mirrored.view = cameraView.view * mirrorIn(normal, point);
     mirrored.clipPlane = glm::vec4(normal, -glm::dot(normal, point) - clipPlaneOffset);
-    mirrored.clear = engine::CameraClearFlags::SolidColor;
+    // The mirror's texture is cleared every time; a camera's sky shows in it too.
+    mirrored.clear = cameraView.clear == engine::CameraClearFlags::Skybox ? engine::CameraClearFlags::Skybox
+                                                                           : engine::CameraClearFlags::SolidColor;
     return mirrored;
 }
 

@@ -497,6 +497,25 @@ TEST_F(HeadlessAppTest, CaptureWithoutADisplayDrawsOffscreenAndWritesTheLastFram
     expectRenderCheck(png);
 }
 
+TEST_F(HeadlessAppTest, TheWindowIsAntiAliasedUnlessNoAaSaysNot) {
+    // The renderer's line in the log says how many samples the window's pixels have.
+    const auto rendererLine = [this](const std::vector<std::string>& extra) {
+        const fs::path trace = dir / "trace.jsonl";
+        std::vector<std::string> args = {"--scene", "RenderCheck", "--capture", (dir / "frame.png").string(), "--seconds", "0.1",
+                                         "--data-dir", (dir / "data").string(), "--trace", trace.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const RunResult result = run(args, withoutDisplay());
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        for (const auto& e : traceEvents(trace))
+            if (e["kind"] == "log" && e["text"].get<std::string>().starts_with("renderer: ")) return e["text"].get<std::string>();
+        return std::string();
+    };
+    EXPECT_NE(rendererLine({}).find("anti-aliased after drawing"), std::string::npos);
+    const std::string without = rendererLine({"--no-aa"});
+    ASSERT_FALSE(without.empty());
+    EXPECT_EQ(without.find("anti-aliased"), std::string::npos) << without;
+}
+
 // An X server of the test's own on a display number it picks itself, writing what it says to
 // log; stopped at the end.
 class VirtualDisplay {

@@ -44,7 +44,8 @@ TEST(TestTrackCaptureTest, TheVanStandsOnTheRoadInItsColour) {
     EXPECT_GT(redLeft, 160);
     EXPECT_LT(redRight, 480);
     EXPECT_LT(redBottom, 330);
-    EXPECT_TRUE(roadGrey(shot.pixel((redLeft + redRight) / 2, std::min(redBottom + 12, 359))))
+    // Below the bumper, whose anti-aliased lower edge lies some 12 rows under the body's.
+    EXPECT_TRUE(roadGrey(shot.pixel((redLeft + redRight) / 2, std::min(redBottom + 16, 359))))
         << "road under the van";
 }
 

@@ -15,6 +15,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace packages {
 namespace {
 
@@ -123,6 +125,24 @@ TEST_F(WindowedPackagesTest, APlanarReflectionShowsWhatStandsAboveTheMirror) {
     EXPECT_TRUE(red(renderer.captureFrame().pixel(image.x, image.y)));
     scene.find("Mirror")->getComponent<reflection::PlanarReflection>()->enabled(false);
     EXPECT_FALSE(red(renderer.captureFrame().pixel(image.x, image.y))) << "without the reflection the mirror is grey";
+}
+
+TEST_F(WindowedPackagesTest, APlanarReflectionShowsTheSkyOfACameraThatDrawsIt) {
+    engine::Scene& scene = world.sceneFromJson(R"({"objects": [
+        {"name": "Eye", "transform": {"position": [0, 3, -4], "rotation": [35, 0, 0]},
+         "components": [{"type": "Camera", "fields": {"backgroundColor": [0, 0, 0, 1], "clearFlags": "Skybox"}}]},
+        {"name": "Sun", "transform": {"rotation": [90, 0, 0]}, "components": [{"type": "Light"}]},
+        {"name": "Sky", "components": [{"type": "Sky", "fields": {"zenithColor": [0.1, 0.8, 0.2, 1],
+                                                                  "horizonColor": [0.1, 0.8, 0.2, 1], "sunGlow": 0}}]},
+        {"name": "Mirror", "transform": {"scale": [10, 1, 10]},
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane", "material": "RENDERCHECK/Mirror"}},
+                        {"type": "PlanarReflection", "fields": {"camera": "@Eye", "strength": 1.0}}]}]})");
+    auto& renderer = *world.engine().get<engine::RenderSystem>();
+    // The middle of the view is on the mirror, which shows the sky above it.
+    const auto skyGreen = [](glm::u8vec4 p) { return std::abs(p.r - 26) < 6 && std::abs(p.g - 204) < 6 && std::abs(p.b - 51) < 6; };
+    EXPECT_TRUE(skyGreen(renderer.captureFrame().pixel(320, 180)));
+    scene.find("Eye")->getComponent<engine::Camera>()->clearFlags = engine::CameraClearFlags::SolidColor;
+    EXPECT_FALSE(skyGreen(renderer.captureFrame().pixel(320, 180))) << "a camera without the sky sees none in the mirror";
 }
 
 // The capture's pixel at a share of a button's square (0,0 its bottom left).

@@ -293,7 +293,7 @@ TEST(AudioMixerTest, AVoiceThatGoesWrongIsSilentAndTheOthersAreStillHeard) {
 }
 
 // Under SDL_AUDIODRIVER=dummy (set by ctest) the device opens and its thread pulls the mix
-// at real-time pace.
+// at real-time pace. It opens in the second frame, after the first has been shown.
 class AudioDeviceTest : public ::testing::Test {
 protected:
     bool waitFor(const std::function<bool()>& condition) {
@@ -305,8 +305,9 @@ protected:
 
 TEST_F(AudioDeviceTest, TheDeviceMixesAndAppPauseSilencesItUntilResume) {
     auto& audio = world.engine().add<AudioSystem>(AudioSystem::Output::Device, HITCH_CONTENT_DIR);
+    world.step(2);
     ASSERT_TRUE(audio.heard()) << "no device under the dummy driver";
-    EXPECT_NE(audio.backend().description().find("device ("), std::string::npos) << audio.backend().description();
+    EXPECT_NE(audio.backend()->description().find("device ("), std::string::npos) << audio.backend()->description();
     const auto voice = audio.play({"menu_music", {1.0f, 1.0f, true}, "Test"});
     auto& mixer = audio.mixer();
     ASSERT_TRUE(waitFor([&] { return mixer.framesMixed() > 4096; }));
@@ -320,16 +321,37 @@ TEST_F(AudioDeviceTest, TheDeviceMixesAndAppPauseSilencesItUntilResume) {
     EXPECT_TRUE(audio.playing(voice));
 }
 
+TEST_F(AudioDeviceTest, TheFirstFrameIsShownBeforeTheDeviceOpensAndEarlierSoundsWaitForIt) {
+    auto& audio = world.engine().add<AudioSystem>(AudioSystem::Output::Device, HITCH_CONTENT_DIR);
+    EXPECT_FALSE(audio.heard());
+    const auto click = audio.play({"click", {}, "Test"});
+    const auto music = audio.play({"menu_music", {1.0f, 1.0f, true}, "Test"});
+    world.step();
+    EXPECT_FALSE(audio.heard()) << "the first frame waits for no device";
+    EXPECT_EQ(audio.backend(), nullptr);
+    EXPECT_EQ(audio.mixer().framesMixed(), 0u) << "nothing is mixed away before anyone can hear it";
+    EXPECT_TRUE(audio.playing(click)) << "the click waits at its first sample";
+
+    world.step();
+    ASSERT_TRUE(audio.heard()) << "no device under the dummy driver";
+    // The click plays through on the device, and the music carries on after it.
+    EXPECT_TRUE(waitFor([&] { return !audio.playing(click); }));
+    EXPECT_GT(audio.mixer().framesMixed(), 0u);
+    EXPECT_TRUE(audio.playing(music));
+}
+
 TEST_F(AudioDeviceTest, WithoutADeviceTheGameSaysSoOnceAndRunsSilent) {
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = driver ? driver : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     auto& audio = world.engine().add<AudioSystem>(AudioSystem::Output::Device, HITCH_CONTENT_DIR);
+    world.step(2);
     if (saved.empty()) unsetenv("SDL_AUDIODRIVER");
     else setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 
     EXPECT_FALSE(audio.heard());
-    EXPECT_EQ(audio.backend().description(), "silent");
+    ASSERT_NE(audio.backend(), nullptr);
+    EXPECT_EQ(audio.backend()->description(), "silent");
     const auto logs = world.trace("log");
     ASSERT_FALSE(logs.empty());
     EXPECT_NE(logs.back()["text"].get<std::string>().find("the game runs silent"), std::string::npos) << logs.back()["text"];
