@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ void registerEngineTypes(TypeRegistry& types) {
     types.add<Camera>("Camera");
     types.add<Light>("Light");
     types.add<MeshRenderer>("MeshRenderer");
+    types.add<RenderSettings>("RenderSettings");
     types.add<AudioSource>("AudioSource");
 }
 

@@ -9,14 +9,13 @@
 #include "engine/render/GlRenderTarget.h"
 #include "engine/render/GlStreamBuffer.h"
 #include "engine/render/LitPrograms.h"
-#include "engine/render/Light.h"
 #include "engine/render/LiveComponents.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SceneLighting.h"
 #include "engine/render/ScreenOverlay.h"
 #include "engine/render/ScreenPainter.h"
-#include "engine/render/ShaderSources.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/WindowSystem.h"
@@ -72,6 +71,7 @@ RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::start() {
     lit_ = std::make_unique<LitPrograms>();
+    lighting_ = std::make_unique<SceneLighting>();
     instances_ = std::make_unique<GlStreamBuffer>();
     overlay_ = std::make_unique<FrameTimeOverlay>();
     painter_ = std::make_unique<ScreenPainter>();
@@ -89,6 +89,7 @@ void RenderSystem::shutdown() {
     textures_.clear();
     overlay_.reset();
     lit_.reset();
+    lighting_.reset();
     hooks_.clear();
     overlays_.clear();
 }
@@ -137,6 +138,8 @@ void RenderSystem::drawCamera(const Camera& camera, glm::ivec2 screen) {
     view.cullingMask = camera.cullingMask;
     view.background = camera.backgroundColor;
     view.clear = camera.clearFlags;
+    lighting_->beginCamera(view.view, view.projection,
+                           [this, &view](const glm::mat4& lightViewProjection) { drawShadowCasters(lightViewProjection, view.cullingMask); });
     // A copy: a hook may remove itself while it is told.
     for (CameraHook* hook : std::vector<CameraHook*>(hooks_)) hook->beforeCameraRenders(camera, view, *this);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -162,7 +165,8 @@ void RenderSystem::drawView(const View& view) {
     // every triangle's winding around.
     glDisable(GL_CULL_FACE);
     lit_->beginView([this, &view](GlProgram& program) { setViewUniforms(program, view); });
-    const unsigned viewFeatures = view.clipPlane == View::kNoClipPlane ? 0u : LitPrograms::Clipped;
+    const bool mirrored = view.clipPlane != View::kNoClipPlane;
+    const unsigned viewFeatures = (mirrored ? LitPrograms::Clipped : 0u) | lighting_->features(mirrored);
     const glm::mat4 viewProjection = view.projection * view.view;
     const Frustum frustum(viewProjection);
     queue_.clear();
@@ -186,29 +190,35 @@ void RenderSystem::setViewUniforms(GlProgram& program, const View& view) {
     program.set("uClipPlane", view.clipPlane);
     program.set("uTexture", kTextureUnit);
     program.set("uProjectedTexture", kProjectedUnit);
-    setLights(program);
+    lighting_->setUniforms(program, glm::vec3(glm::inverse(view.view)[3]));
 }
 
-void RenderSystem::setLights(GlProgram& program) {
-    std::array<glm::vec3, ShaderSources::kMaxLights> directions{};
-    std::array<glm::vec3, ShaderSources::kMaxLights> colors{};
-    int count = 0;
-    const std::vector<Light*> lights = Light::allLights();
-    for (const Light* light : lights) {
-        if (count == ShaderSources::kMaxLights) break;
-        directions[static_cast<std::size_t>(count)] = light->direction();
-        colors[static_cast<std::size_t>(count)] = glm::vec3(light->color) * light->intensity;
-        ++count;
+void RenderSystem::drawShadowCasters(const glm::mat4& lightViewProjection, int32_t cullingMask) {
+    const Frustum box(lightViewProjection);
+    queue_.clear();
+    LiveComponents<MeshRenderer>::collect(renderers_);
+    for (MeshRenderer* renderer : renderers_) {
+        if (!Camera::layerInMask(cullingMask, renderer->sceneObject().layer())) continue;
+        const glm::mat4 model = renderer->transform().localToWorldMatrix();
+        const glm::mat3 linear(model);
+        if (std::fabs(glm::determinant(linear)) < 1e-12f) continue;
+        // Stand-ins are unlit: they cast nothing (and say why they stand in when they are drawn).
+        const Surface surface = surfaceOf(*renderer);
+        if (!surface.standInReason.empty()) continue;
+        const Frustum::Sphere bounds = surface.mesh->bounds().transformed(model);
+        if (box.classify(bounds) == Frustum::Side::Outside) continue;
+        DrawQueue::Key key;
+        key.mesh = surface.mesh;
+        queue_.add(key, (lightViewProjection * glm::vec4(bounds.centre, 1.0f)).z, {model, glm::mat3(1.0f)});
     }
-    if (lights.size() > ShaderSources::kMaxLights && !lightsReported_) {
-        Log::warning("{} lights are on; the renderer draws the first {}", lights.size(), ShaderSources::kMaxLights);
-        lightsReported_ = true;
-    }
-    program.set("uLightCount", count);
-    program.set("uLightDirection", directions.data(), count);
-    program.set("uLightColor", colors.data(), count);
-    program.set("uSkyAmbient", kSkyAmbient);
-    program.set("uGroundAmbient", kGroundAmbient);
+    queue_.build();
+    const std::span<const DrawQueue::Instance> instances = queue_.instances();
+    if (instances.empty()) return;
+    const std::size_t offset = instances_->write(instances.data(), instances.size_bytes(), sizeof(DrawQueue::Instance));
+    for (const DrawQueue::Batch& batch : queue_.batches())
+        static_cast<const GlMesh*>(batch.key.mesh)->draw(*instances_, offset + batch.first * sizeof(DrawQueue::Instance), batch.count);
+    surfaceDraws_ += static_cast<int>(queue_.batches().size());
+    glBindVertexArray(0);
 }
 
 RenderSystem::Surface RenderSystem::surfaceOf(const MeshRenderer& renderer) {
@@ -222,7 +232,7 @@ RenderSystem::Surface RenderSystem::surfaceOf(const MeshRenderer& renderer) {
         return surface;
     }
     if (const std::string& texture = surface.material->texture(kMainTexture); !texture.empty()) {
-        surface.texture = textures_.find(texture);
+        surface.texture = textures_.find(texture, GlTexture::Use::SurfacePicture);
         if (!surface.texture && surface.standInReason.empty())
             surface.standInReason = "texture '" + texture + "' of material '" + surface.material->path() + "' cannot be read";
     }
@@ -261,11 +271,12 @@ void RenderSystem::drawBatch(const DrawQueue::Batch& batch, std::size_t instance
     const DrawQueue::Key& key = batch.key;
     GlProgram& program = lit_->use(key.program);
     const auto* material = static_cast<const Material*>(key.material);
-    program.set("uColor", key.standIn || !material ? kStandInColor : material->color(kColor));
-    program.set("uLit", key.standIn ? 0 : 1);
+    const glm::vec4 color = key.standIn || !material ? kStandInColor : material->color(kColor);
+    program.set("uColor", glm::vec4(SceneLighting::linear(glm::vec3(color)), color.a));
+    program.set("uLit", key.standIn ? 0.0f : 1.0f);
     const bool painted = !key.standIn && material;
     program.set("uTextureTransform", painted && material->hasColor(kTextureTransform) ? material->color(kTextureTransform) : kUntransformedTexture);
-    program.set("uEmission", painted && material->hasColor(kEmission) ? glm::vec3(material->color(kEmission)) : glm::vec3(0.0f));
+    program.set("uEmission", painted && material->hasColor(kEmission) ? SceneLighting::linear(glm::vec3(material->color(kEmission))) : glm::vec3(0.0f));
     if (key.texture) static_cast<const GlTexture*>(key.texture)->bind(kTextureUnit);
     if (key.alone) {
         const MeshRenderer::ProjectedTexture& projected = static_cast<const MeshRenderer*>(key.alone)->projectedTexture();

@@ -11,27 +11,26 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in mat3 aNormalMatrix;
 uniform mat4 uViewProjection;
-uniform int uLit;
-uniform int uLightCount;
-uniform vec3 uLightDirection[4];
-uniform vec3 uLightColor[4];
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 // The material's tiling and offset of its texture: uv * xy + zw.
 uniform vec4 uTextureTransform;
+#ifdef SHADOWED
+// World space to the shadow map's texture space (xy) and depth (z).
+uniform mat4 uShadowFromWorld;
+// How far along its normal a point is looked up in the shadow map: a texel or two, so a
+// surface never shadows itself where the map's texels slant across it.
+uniform float uShadowNormalOffset;
+out vec3 vShadow;
+#endif
 out vec3 vWorld;
-out vec3 vLight;
+out vec3 vNormal;
 out vec2 vUv;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vLight = vec3(1.0);
-    if (uLit != 0) {
-        vec3 n = normalize(aNormalMatrix * aNormal);
-        vLight = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-        for (int i = 0; i < uLightCount; ++i)
-            vLight += uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
-    }
+    vNormal = aNormalMatrix * aNormal;
+#ifdef SHADOWED
+    vShadow = (uShadowFromWorld * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0)).xyz;
+#endif
     vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
     gl_Position = uViewProjection * world;
 }
@@ -41,12 +40,23 @@ void main() {
 std::string_view ShaderSources::litFragment() {
     return R"(
 in vec3 vWorld;
-in vec3 vLight;
+in vec3 vNormal;
 in vec2 vUv;
+// Colours arrive in linear light (the renderer decodes the sRGB ones of content); the result
+// is encoded back to sRGB here, since not every context's default framebuffer does it.
 uniform vec4 uColor;
 // Light of the surface's own, added unshaded (markers, lamps).
 uniform vec3 uEmission;
+// 0 draws the colour as it is (the magenta stand-in).
+uniform float uLit;
+uniform int uLightCount;
+uniform vec3 uLightDirection[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uEye;
 #ifdef TEXTURED
+// An sRGB texture: it reads in linear light.
 uniform sampler2D uTexture;
 #endif
 #ifdef PROJECTED
@@ -57,7 +67,48 @@ uniform float uProjectedStrength;
 #ifdef CLIPPED
 uniform vec4 uClipPlane;
 #endif
+#ifdef SHADOWED
+in vec3 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+// One texel of the shadow map, in its texture space.
+uniform float uShadowTexel;
+// Shadows fade out over the last stretch before this distance from the eye.
+uniform float uShadowDistance;
+#endif
+#ifdef FOGGY
+uniform vec3 uFogColor;
+// Linear: x = 1 / (end - start), y = end / (end - start); squared: x = the density.
+uniform vec2 uFog;
+#endif
 out vec4 fragColor;
+
+vec3 encodeSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+
+#ifdef PROJECTED
+vec3 decodeSrgb(vec3 c) {
+    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+}
+#endif
+
+#ifdef SHADOWED
+// The share of the sun that reaches the point: 1 lit, 0 in shadow. Each lookup compares four
+// texels and blends them (linear filtering of a depth texture with compare mode).
+float sunlight(float eyeDistance) {
+#ifdef SOFT_SHADOWS
+    float d = uShadowTexel * 0.75;
+    float lit = 0.25 * (texture(uShadowMap, vShadow + vec3(-d, -d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, -d, 0.0)) +
+                        texture(uShadowMap, vShadow + vec3(-d, d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, d, 0.0)));
+#else
+    float lit = texture(uShadowMap, vShadow);
+#endif
+    float fade = clamp((uShadowDistance - eyeDistance) / (0.15 * uShadowDistance), 0.0, 1.0);
+    return mix(1.0, lit, fade);
+}
+#endif
+
 void main() {
 #ifdef CLIPPED
     if (dot(vec4(vWorld, 1.0), uClipPlane) < 0.0) discard;
@@ -66,14 +117,52 @@ void main() {
 #ifdef TEXTURED
     base *= texture(uTexture, vUv);
 #endif
-    vec3 rgb = base.rgb * vLight + uEmission;
+    vec3 n = normalize(vNormal);
+    float eyeDistance = length(vWorld - uEye);
+    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+#ifdef SHADOWED
+    // The sun is the first light.
+    float sun = sunlight(eyeDistance);
+#endif
+    for (int i = 0; i < uLightCount; ++i) {
+        float lambert = max(dot(n, -uLightDirection[i]), 0.0);
+#ifdef SHADOWED
+        lambert *= i == 0 ? sun : 1.0;
+#endif
+        light += uLightColor[i] * lambert;
+    }
+    vec3 rgb = base.rgb * mix(vec3(1.0), light, uLit) + uEmission;
 #ifdef PROJECTED
     vec4 p = uTextureFromWorld * vec4(vWorld, 1.0);
     vec2 uv = p.xy / p.w * 0.5 + 0.5;
-    rgb = mix(rgb, texture(uProjectedTexture, uv).rgb, uProjectedStrength);
+    rgb = mix(rgb, decodeSrgb(texture(uProjectedTexture, uv).rgb), uProjectedStrength);
 #endif
-    fragColor = vec4(min(rgb, vec3(1.0)), base.a);
+#ifdef FOGGY
+#ifdef FOG_SQUARED
+    float f = uFog.x * eyeDistance;
+    float clear = exp(-f * f);
+#else
+    float clear = clamp(uFog.y - eyeDistance * uFog.x, 0.0, 1.0);
+#endif
+    rgb = mix(uFogColor, rgb, clear);
+#endif
+    fragColor = vec4(encodeSrgb(rgb), base.a);
 }
+)";
+}
+
+std::string_view ShaderSources::casterVertex() {
+    return R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0)); }
+)";
+}
+
+std::string_view ShaderSources::casterFragment() {
+    return R"(
+void main() {}
 )";
 }
 

@@ -10,7 +10,8 @@ using namespace game;
 namespace {
 
 bool vanRed(glm::u8vec4 p) { return p.r > 140 && p.g < 70 && p.b < 70; }
-bool roadGrey(glm::u8vec4 p) { return p.r > 40 && p.r < 110 && std::abs(p.r - p.g) < 15 && std::abs(p.b - p.g) < 20; }
+// Lit asphalt, or asphalt in a shadow (darker, and a little blue from the sky's light).
+bool roadGrey(glm::u8vec4 p) { return p.r > 25 && p.r < 110 && std::abs(p.r - p.g) < 15 && std::abs(p.b - p.g) < 20; }
 bool grassGreen(glm::u8vec4 p) { return p.g > p.r + 20 && p.g > p.b + 20; }
 
 TEST(TestTrackCaptureTest, TheVanStandsOnTheRoadInItsColour) {
@@ -45,7 +46,7 @@ TEST(TestTrackCaptureTest, TheVanStandsOnTheRoadInItsColour) {
     EXPECT_LT(redRight, 480);
     EXPECT_LT(redBottom, 330);
     EXPECT_TRUE(roadGrey(shot.pixel((redLeft + redRight) / 2, std::min(redBottom + 12, 359))))
-        << "road under the van";
+        << "road under the van (in its shadow)";
 }
 
 } // namespace
