@@ -5,11 +5,10 @@
 namespace engine {
 
 GlTexture::GlTexture(glm::ivec2 size, const uint8_t* rgba, Use use) : size_(size) {
-    const bool picture = rgba && use != Use::Atlas;
+    const bool picture = rgba && use == Use::Picture;
     glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
-    const GLint format = use == Use::SurfacePicture ? GL_SRGB8_ALPHA8 : GL_RGBA8;
-    glTexImage2D(GL_TEXTURE_2D, 0, format, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, picture ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, picture ? GL_REPEAT : GL_CLAMP_TO_EDGE);

@@ -8,13 +8,11 @@ namespace engine {
 
 // A 2D RGBA texture on the graphics card, rows bottom to top as GL reads them; or, made
 // without pixels, an empty one to draw into. A picture repeats beyond 0..1 and filters
-// linearly through mipmaps; a surface picture is the same, its sRGB colours read in linear
-// light (what the lit shader works in; the UI's pictures are drawn as stored); an atlas
-// (pixels packed side by side and updated in place) stays clamped and without mipmaps, so
-// neighbours never bleed into each other.
+// linearly through mipmaps; an atlas (pixels packed side by side and updated in place) stays
+// clamped and without mipmaps, so neighbours never bleed into each other.
 class GlTexture {
 public:
-    enum class Use { Picture, SurfacePicture, Atlas };
+    enum class Use { Picture, Atlas };
 
     GlTexture(glm::ivec2 size, const uint8_t* rgba, Use use = Use::Picture);
     ~GlTexture();

@@ -42,8 +42,8 @@ public:
     LightType type = LightType::Directional;
     glm::vec4 color{1.0f, 0.96f, 0.88f, 1.0f};
     float intensity = 1.0f;
-    // A sun casts soft shadows unless the scene says otherwise.
-    LightShadows shadows = LightShadows::Soft;
+    // A sun casts shadows unless the scene says otherwise; soft ones cost four lookups a pixel.
+    LightShadows shadows = LightShadows::Hard;
 
     static void describe(TypeBuilder<Light>& b);
 

@@ -190,7 +190,7 @@ void RenderSystem::setViewUniforms(GlProgram& program, const View& view) {
     program.set("uClipPlane", view.clipPlane);
     program.set("uTexture", kTextureUnit);
     program.set("uProjectedTexture", kProjectedUnit);
-    lighting_->setUniforms(program, glm::vec3(glm::inverse(view.view)[3]));
+    lighting_->setUniforms(program);
 }
 
 void RenderSystem::drawShadowCasters(const glm::mat4& lightViewProjection, int32_t cullingMask) {
@@ -232,7 +232,7 @@ RenderSystem::Surface RenderSystem::surfaceOf(const MeshRenderer& renderer) {
         return surface;
     }
     if (const std::string& texture = surface.material->texture(kMainTexture); !texture.empty()) {
-        surface.texture = textures_.find(texture, GlTexture::Use::SurfacePicture);
+        surface.texture = textures_.find(texture);
         if (!surface.texture && surface.standInReason.empty())
             surface.standInReason = "texture '" + texture + "' of material '" + surface.material->path() + "' cannot be read";
     }
@@ -256,14 +256,15 @@ void RenderSystem::queueRenderer(MeshRenderer& renderer, unsigned viewFeatures, 
     const MeshRenderer::ProjectedTexture& projected = renderer.projectedTexture();
     const bool textured = !standIn && surface.texture;
     const bool projects = !standIn && projected.texture && projected.texture->target_;
+    const float depth = (viewProjection * glm::vec4(bounds.centre, 1.0f)).w;
     DrawQueue::Key key;
-    key.program = viewFeatures | (textured ? LitPrograms::Textured : 0u) | (projects ? LitPrograms::Projected : 0u);
+    key.program = lighting_->surfaceFeatures(viewFeatures, depth - bounds.radius) | (textured ? LitPrograms::Textured : 0u) |
+                  (projects ? LitPrograms::Projected : 0u);
     key.material = standIn ? nullptr : surface.material;
     key.texture = textured ? surface.texture : nullptr;
     key.mesh = surface.mesh;
     key.alone = projects ? &renderer : nullptr;
     key.standIn = standIn;
-    const float depth = (viewProjection * glm::vec4(bounds.centre, 1.0f)).w;
     queue_.add(key, depth, {model, glm::inverseTranspose(linear)});
 }
 

@@ -96,13 +96,17 @@ unsigned SceneLighting::features(bool mirrored) const {
     return features;
 }
 
-void SceneLighting::setUniforms(GlProgram& program, glm::vec3 eye) const {
+unsigned SceneLighting::surfaceFeatures(unsigned viewFeatures, float nearestDepth) const {
+    if (nearestDepth < settings_.shadowDistance) return viewFeatures;
+    return viewFeatures & ~(LitPrograms::Shadowed | LitPrograms::SoftShadows);
+}
+
+void SceneLighting::setUniforms(GlProgram& program) const {
     program.set("uLightCount", lightCount_);
     program.set("uLightDirection", directions_.data(), lightCount_);
     program.set("uLightColor", colors_.data(), lightCount_);
     program.set("uSkyAmbient", linear(settings_.ambientSkyColor));
     program.set("uGroundAmbient", linear(settings_.ambientGroundColor));
-    program.set("uEye", eye);
     if (settings_.fog) {
         program.set("uFogColor", linear(settings_.fogColor));
         const float span = settings_.fogEndDistance - settings_.fogStartDistance;

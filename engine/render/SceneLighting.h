@@ -27,7 +27,7 @@ class ShadowMap;
 class SceneLighting {
 public:
     // Texels along a side of the shadow map.
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr int kShadowMapSize = 1024;
     static constexpr int kShadowTextureUnit = 2;
 
     // Draws the shadow casters seen through lightViewProjection with the depth-only program in
@@ -46,9 +46,11 @@ public:
     // The LitPrograms features of a view of the current camera: its fog, and its shadows unless
     // it is a mirrored view (those go without).
     unsigned features(bool mirrored) const;
-    // Gives a lit program the lights, ambient, fog and shadow of the current camera, for a
-    // view from eye (world space).
-    void setUniforms(GlProgram& program, glm::vec3 eye) const;
+    // The features of a surface of that view whose nearest point lies nearestDepth metres
+    // along it: one wholly beyond the shadows' reach draws without looking at the map.
+    unsigned surfaceFeatures(unsigned viewFeatures, float nearestDepth) const;
+    // Gives a lit program the lights, ambient, fog and shadow of the current camera.
+    void setUniforms(GlProgram& program) const;
 
     // An sRGB colour in linear light.
     static glm::vec3 linear(glm::vec3 srgb);

@@ -13,6 +13,13 @@ layout(location = 7) in mat3 aNormalMatrix;
 uniform mat4 uViewProjection;
 // The material's tiling and offset of its texture: uv * xy + zw.
 uniform vec4 uTextureTransform;
+// 0 draws the colour as it is (the magenta stand-in).
+uniform float uLit;
+uniform int uLightCount;
+uniform vec3 uLightDirection[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 #ifdef SHADOWED
 // World space to the shadow map's texture space (xy) and depth (z).
 uniform mat4 uShadowFromWorld;
@@ -22,17 +29,35 @@ uniform float uShadowNormalOffset;
 out vec3 vShadow;
 #endif
 out vec3 vWorld;
-out vec3 vNormal;
+// How far ahead of the eye the point is (clip w: the depth along the view), for fog and the
+// shadows' fade. It grows evenly across a triangle, so it stays exact however large the
+// triangle (a ground tile) is, where a distance would not.
+out float vDepth;
+// The light that reaches the surface in linear light: all but the sun's in vLight, the sun's
+// (the first light) in vSun, which the shadow map may take away.
+out vec3 vLight;
+out vec3 vSun;
 out vec2 vUv;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = aNormalMatrix * aNormal;
+    vec3 n = normalize(aNormalMatrix * aNormal);
+    vLight = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vSun = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 diffuse = uLightColor[i] * max(dot(n, -uLightDirection[i]), 0.0);
+        if (i == 0) vSun = diffuse;
+        else vLight += diffuse;
+    }
+    // The stand-in: its colour as it is, nothing from the sun.
+    vLight = mix(vec3(1.0), vLight, uLit);
+    vSun *= uLit;
 #ifdef SHADOWED
-    vShadow = (uShadowFromWorld * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0)).xyz;
+    vShadow = (uShadowFromWorld * vec4(world.xyz + n * uShadowNormalOffset, 1.0)).xyz;
 #endif
     vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
     gl_Position = uViewProjection * world;
+    vDepth = gl_Position.w;
 }
 )";
 }
@@ -40,23 +65,17 @@ void main() {
 std::string_view ShaderSources::litFragment() {
     return R"(
 in vec3 vWorld;
-in vec3 vNormal;
+in float vDepth;
+in vec3 vLight;
+in vec3 vSun;
 in vec2 vUv;
 // Colours arrive in linear light (the renderer decodes the sRGB ones of content); the result
 // is encoded back to sRGB here, since not every context's default framebuffer does it.
 uniform vec4 uColor;
 // Light of the surface's own, added unshaded (markers, lamps).
 uniform vec3 uEmission;
-// 0 draws the colour as it is (the magenta stand-in).
-uniform float uLit;
-uniform int uLightCount;
-uniform vec3 uLightDirection[4];
-uniform vec3 uLightColor[4];
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uEye;
 #ifdef TEXTURED
-// An sRGB texture: it reads in linear light.
+// sRGB texels, decoded here: a software rasteriser samples an sRGB texture far slower.
 uniform sampler2D uTexture;
 #endif
 #ifdef PROJECTED
@@ -72,7 +91,7 @@ in vec3 vShadow;
 uniform highp sampler2DShadow uShadowMap;
 // One texel of the shadow map, in its texture space.
 uniform float uShadowTexel;
-// Shadows fade out over the last stretch before this distance from the eye.
+// Shadows fade out over the last stretch before this depth along the view.
 uniform float uShadowDistance;
 #endif
 #ifdef FOGGY
@@ -82,21 +101,27 @@ uniform vec2 uFog;
 #endif
 out vec4 fragColor;
 
+// The sRGB curve through square roots, which a software rasteriser runs far faster than pow:
+// within a quarter of a step of 255 above the darkest tenths of a percent.
 vec3 encodeSrgb(vec3 c) {
     c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    return 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
 }
 
-#ifdef PROJECTED
+#if defined(TEXTURED) || defined(PROJECTED)
+// The sRGB curve's inverse as a cubic: within half a step of 255 in linear light.
 vec3 decodeSrgb(vec3 c) {
-    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(vec3(0.04045), c));
+    return c * (c * (c * 0.305306011 + 0.682171111) + 0.012522878);
 }
 #endif
 
 #ifdef SHADOWED
 // The share of the sun that reaches the point: 1 lit, 0 in shadow. Each lookup compares four
 // texels and blends them (linear filtering of a depth texture with compare mode).
-float sunlight(float eyeDistance) {
+float sunlight() {
 #ifdef SOFT_SHADOWS
     float d = uShadowTexel * 0.75;
     float lit = 0.25 * (texture(uShadowMap, vShadow + vec3(-d, -d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, -d, 0.0)) +
@@ -104,7 +129,7 @@ float sunlight(float eyeDistance) {
 #else
     float lit = texture(uShadowMap, vShadow);
 #endif
-    float fade = clamp((uShadowDistance - eyeDistance) / (0.15 * uShadowDistance), 0.0, 1.0);
+    float fade = clamp((uShadowDistance - vDepth) / (0.15 * uShadowDistance), 0.0, 1.0);
     return mix(1.0, lit, fade);
 }
 #endif
@@ -115,23 +140,14 @@ void main() {
 #endif
     vec4 base = uColor;
 #ifdef TEXTURED
-    base *= texture(uTexture, vUv);
+    vec4 texel = texture(uTexture, vUv);
+    base *= vec4(decodeSrgb(texel.rgb), texel.a);
 #endif
-    vec3 n = normalize(vNormal);
-    float eyeDistance = length(vWorld - uEye);
-    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
 #ifdef SHADOWED
-    // The sun is the first light.
-    float sun = sunlight(eyeDistance);
+    vec3 rgb = base.rgb * (vLight + vSun * sunlight()) + uEmission;
+#else
+    vec3 rgb = base.rgb * (vLight + vSun) + uEmission;
 #endif
-    for (int i = 0; i < uLightCount; ++i) {
-        float lambert = max(dot(n, -uLightDirection[i]), 0.0);
-#ifdef SHADOWED
-        lambert *= i == 0 ? sun : 1.0;
-#endif
-        light += uLightColor[i] * lambert;
-    }
-    vec3 rgb = base.rgb * mix(vec3(1.0), light, uLit) + uEmission;
 #ifdef PROJECTED
     vec4 p = uTextureFromWorld * vec4(vWorld, 1.0);
     vec2 uv = p.xy / p.w * 0.5 + 0.5;
@@ -139,10 +155,10 @@ void main() {
 #endif
 #ifdef FOGGY
 #ifdef FOG_SQUARED
-    float f = uFog.x * eyeDistance;
+    float f = uFog.x * vDepth;
     float clear = exp(-f * f);
 #else
-    float clear = clamp(uFog.y - eyeDistance * uFog.x, 0.0, 1.0);
+    float clear = clamp(uFog.y - vDepth * uFog.x, 0.0, 1.0);
 #endif
     rgb = mix(uFogColor, rgb, clear);
 #endif

@@ -5,7 +5,6 @@
 #include <glm/matrix.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace engine {
@@ -15,37 +14,46 @@ namespace {
 // not change the size of the map's texels from frame to frame.
 constexpr float kRadiusStep = 0.25f;
 
-// The eight corners of the camera's frustum cut at distance metres along its view.
-std::array<glm::vec3, 8> sliceCorners(const glm::mat4& view, const glm::mat4& projection, float distance) {
+struct Ball {
+    glm::vec3 centre{0.0f};
+    float radius = 0.0f;
+};
+
+// The smallest ball around the camera's frustum cut at distance metres along its view: its
+// centre lies on the view's axis, as far from the near corners as from the far ones (or, for a
+// wide view, at the middle of the far end).
+Ball aroundSlice(const glm::mat4& view, const glm::mat4& projection, float distance) {
     const glm::mat4 worldFromClip = glm::inverse(projection * view);
-    std::array<glm::vec3, 8> corners{};
-    std::size_t i = 0;
-    for (float x : {-1.0f, 1.0f})
-        for (float y : {-1.0f, 1.0f}) {
-            const glm::vec4 nearClip = worldFromClip * glm::vec4(x, y, -1.0f, 1.0f);
-            const glm::vec4 farClip = worldFromClip * glm::vec4(x, y, 1.0f, 1.0f);
-            const glm::vec3 nearPoint = glm::vec3(nearClip) / nearClip.w;
-            const glm::vec3 farPoint = glm::vec3(farClip) / farClip.w;
-            // Depth along the view grows evenly along the edge from the near to the far plane.
-            const float nearDepth = (view * glm::vec4(nearPoint, 1.0f)).z;
-            const float farDepth = (view * glm::vec4(farPoint, 1.0f)).z;
-            const float t = farDepth > nearDepth ? std::clamp((distance - nearDepth) / (farDepth - nearDepth), 0.0f, 1.0f) : 1.0f;
-            corners[i++] = nearPoint;
-            corners[i++] = nearPoint + (farPoint - nearPoint) * t;
-        }
-    return corners;
+    const auto unproject = [&](float x, float y, float z) {
+        const glm::vec4 p = worldFromClip * glm::vec4(x, y, z, 1.0f);
+        return glm::vec3(p) / p.w;
+    };
+    const glm::vec3 nearMiddle = unproject(0.0f, 0.0f, -1.0f);
+    const glm::vec3 nearCorner = unproject(1.0f, 1.0f, -1.0f);
+    const glm::vec3 farMiddle = unproject(0.0f, 0.0f, 1.0f);
+    const glm::vec3 farCorner = unproject(1.0f, 1.0f, 1.0f);
+    // Depth along the view grows evenly from the near plane to the far one.
+    const float nearDepth = (view * glm::vec4(nearMiddle, 1.0f)).z;
+    const float farDepth = (view * glm::vec4(farMiddle, 1.0f)).z;
+    const float cut = farDepth > nearDepth ? std::clamp((distance - nearDepth) / (farDepth - nearDepth), 0.0f, 1.0f) : 1.0f;
+    const glm::vec3 endMiddle = nearMiddle + (farMiddle - nearMiddle) * cut;
+    const glm::vec3 endCorner = nearCorner + (farCorner - nearCorner) * cut;
+    const float nearHalf = glm::distance(nearCorner, nearMiddle);
+    const float endHalf = glm::distance(endCorner, endMiddle);
+    const float length = glm::distance(endMiddle, nearMiddle);
+    if (length <= 0.0f) return {endMiddle, std::max(nearHalf, endHalf)};
+    const float along = std::clamp((endHalf * endHalf - nearHalf * nearHalf + length * length) / (2.0f * length * length), 0.0f, 1.0f);
+    const glm::vec3 centre = nearMiddle + (endMiddle - nearMiddle) * along;
+    return {centre, std::max(glm::distance(centre, nearCorner), glm::distance(centre, endCorner))};
 }
 
 } // namespace
 
 ShadowFit::ShadowFit(const glm::mat4& cameraView, const glm::mat4& cameraProjection, float distance, glm::vec3 lightDirection,
                      int mapSize) {
-    const std::array<glm::vec3, 8> corners = sliceCorners(cameraView, cameraProjection, distance);
-    glm::vec3 centre(0.0f);
-    for (const glm::vec3& corner : corners) centre += corner / 8.0f;
-    float radius = 0.0f;
-    for (const glm::vec3& corner : corners) radius = std::max(radius, glm::distance(corner, centre));
-    radius = std::max(std::ceil(radius / kRadiusStep), 1.0f) * kRadiusStep;
+    const Ball ball = aroundSlice(cameraView, cameraProjection, distance);
+    const glm::vec3 centre = ball.centre;
+    const float radius = std::max(std::ceil(ball.radius / kRadiusStep), 1.0f) * kRadiusStep;
 
     const glm::vec3 along = glm::normalize(lightDirection);
     const glm::vec3 up = std::fabs(along.z) < 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(1.0f, 0.0f, 0.0f);

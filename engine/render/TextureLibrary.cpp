@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-std::unique_ptr<GlTexture> readTexture(const std::filesystem::path& file, GlTexture::Use use, std::string& error) {
+std::unique_ptr<GlTexture> readTexture(const std::filesystem::path& file, std::string& error) {
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -26,7 +26,7 @@ std::unique_ptr<GlTexture> readTexture(const std::filesystem::path& file, GlText
     for (int y = 0; y < height; ++y)
         std::memcpy(flipped.data() + static_cast<std::size_t>(height - 1 - y) * row, pixels + static_cast<std::size_t>(y) * row, row);
     stbi_image_free(pixels);
-    return std::make_unique<GlTexture>(glm::ivec2(width, height), flipped.data(), use);
+    return std::make_unique<GlTexture>(glm::ivec2(width, height), flipped.data());
 }
 
 } // namespace
@@ -35,21 +35,17 @@ TextureLibrary::TextureLibrary(const std::filesystem::path& contentDir) : folder
 
 TextureLibrary::~TextureLibrary() = default;
 
-void TextureLibrary::clear() {
-    pictures_.clear();
-    surfaces_.clear();
-}
+void TextureLibrary::clear() { textures_.clear(); }
 
-const GlTexture* TextureLibrary::find(std::string_view resourcePath, GlTexture::Use use) {
-    Textures& textures = use == GlTexture::Use::SurfacePicture ? surfaces_ : pictures_;
-    if (const auto found = textures.find(resourcePath); found != textures.end()) return found->second.get();
+const GlTexture* TextureLibrary::find(std::string_view resourcePath) {
+    if (const auto found = textures_.find(resourcePath); found != textures_.end()) return found->second.get();
     std::string error;
     std::unique_ptr<GlTexture> texture;
     if (const auto file = folder_.resolve(resourcePath, ".png", error); file.empty())
         Log::error("texture {}", error);
-    else if (texture = readTexture(file, use, error); !texture)
+    else if (texture = readTexture(file, error); !texture)
         Log::error("texture '{}' could not be read from {}: {}", resourcePath, file.string(), error);
-    return textures.emplace(std::string(resourcePath), std::move(texture)).first->second.get();
+    return textures_.emplace(std::string(resourcePath), std::move(texture)).first->second.get();
 }
 
 } // namespace engine

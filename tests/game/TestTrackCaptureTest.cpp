@@ -45,8 +45,10 @@ TEST(TestTrackCaptureTest, TheVanStandsOnTheRoadInItsColour) {
     EXPECT_GT(redLeft, 160);
     EXPECT_LT(redRight, 480);
     EXPECT_LT(redBottom, 330);
-    EXPECT_TRUE(roadGrey(shot.pixel((redLeft + redRight) / 2, std::min(redBottom + 12, 359))))
-        << "road under the van (in its shadow)";
+    // Below the body: its dark bumper and wheels, then the road.
+    bool roadBelow = false;
+    for (int y = redBottom + 1; y <= std::min(redBottom + 40, 359); ++y) roadBelow = roadBelow || roadGrey(shot.pixel((redLeft + redRight) / 2, y));
+    EXPECT_TRUE(roadBelow) << "road under the van (in its shadow)";
 }
 
 } // namespace
