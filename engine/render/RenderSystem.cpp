@@ -138,8 +138,9 @@ void RenderSystem::drawCamera(const Camera& camera, glm::ivec2 screen) {
     view.cullingMask = camera.cullingMask;
     view.background = camera.backgroundColor;
     view.clear = camera.clearFlags;
-    lighting_->beginCamera(view.view, view.projection,
-                           [this, &view](const glm::mat4& lightViewProjection) { drawShadowCasters(lightViewProjection, view.cullingMask); });
+    lighting_->beginCamera(view.view, view.projection, [this, &view](const glm::mat4& lightViewProjection, float smallestRadius) {
+        drawShadowCasters(lightViewProjection, smallestRadius, view.cullingMask);
+    });
     // A copy: a hook may remove itself while it is told.
     for (CameraHook* hook : std::vector<CameraHook*>(hooks_)) hook->beforeCameraRenders(camera, view, *this);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -193,22 +194,23 @@ void RenderSystem::setViewUniforms(GlProgram& program, const View& view) {
     lighting_->setUniforms(program);
 }
 
-void RenderSystem::drawShadowCasters(const glm::mat4& lightViewProjection, int32_t cullingMask) {
+void RenderSystem::drawShadowCasters(const glm::mat4& lightViewProjection, float smallestRadius, int32_t cullingMask) {
     const Frustum box(lightViewProjection);
     queue_.clear();
     LiveComponents<MeshRenderer>::collect(renderers_);
     for (MeshRenderer* renderer : renderers_) {
-        if (!Camera::layerInMask(cullingMask, renderer->sceneObject().layer())) continue;
+        // Stand-ins are unlit: they cast nothing (the views say why they stand in).
+        if (renderer->drawsStandIn || !renderer->material || !Camera::layerInMask(cullingMask, renderer->sceneObject().layer()))
+            continue;
+        const Mesh* mesh = meshes_.find(renderer->mesh);
+        if (!mesh) continue;
         const glm::mat4 model = renderer->transform().localToWorldMatrix();
-        const glm::mat3 linear(model);
-        if (std::fabs(glm::determinant(linear)) < 1e-12f) continue;
-        // Stand-ins are unlit: they cast nothing (and say why they stand in when they are drawn).
-        const Surface surface = surfaceOf(*renderer);
-        if (!surface.standInReason.empty()) continue;
-        const Frustum::Sphere bounds = surface.mesh->bounds().transformed(model);
-        if (box.classify(bounds) == Frustum::Side::Outside) continue;
+        if (std::fabs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;
+        const GlMesh* surface = uploaded(*mesh);
+        const Frustum::Sphere bounds = surface->bounds().transformed(model);
+        if (bounds.radius < smallestRadius || box.classify(bounds) == Frustum::Side::Outside) continue;
         DrawQueue::Key key;
-        key.mesh = surface.mesh;
+        key.mesh = surface;
         queue_.add(key, (lightViewProjection * glm::vec4(bounds.centre, 1.0f)).z, {model, glm::mat3(1.0f)});
     }
     queue_.build();

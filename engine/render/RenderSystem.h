@@ -126,9 +126,10 @@ private:
     Surface surfaceOf(const MeshRenderer& renderer);
     const GlMesh* uploaded(const Mesh& mesh);
     void setViewUniforms(GlProgram& program, const View& view);
-    // The shadow casters of a camera's view (lit surfaces on its layers) into the shadow map,
-    // with the depth-only program in use, batched like a view (a caster's batch is its mesh).
-    void drawShadowCasters(const glm::mat4& lightViewProjection, int32_t cullingMask);
+    // The shadow casters of a camera's view (lit surfaces on its layers, none smaller than
+    // smallestRadius) into the shadow map, with the depth-only program in use, batched like a
+    // view (a caster's batch is its mesh).
+    void drawShadowCasters(const glm::mat4& lightViewProjection, float smallestRadius, int32_t cullingMask);
 
     Window& window_;
     MeshLibrary meshes_;

@@ -82,7 +82,7 @@ bool SceneLighting::drawShadowMap(const glm::mat4& view, const glm::mat4& projec
     glPolygonOffset(kSlopeBias, kConstantBias);
     casters_->use();
     casters_->set("uViewProjection", fit_.lightViewProjection());
-    drawCasters(fit_.lightViewProjection());
+    drawCasters(fit_.lightViewProjection(), fit_.texelSize() * 0.5f);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;

@@ -32,8 +32,9 @@ public:
 
     // Draws the shadow casters seen through lightViewProjection with the depth-only program in
     // use (ShaderSources::casterVertex: instances' model matrices at attribute 3, as the
-    // renderer's batches have them).
-    using CasterPass = std::function<void(const glm::mat4& lightViewProjection)>;
+    // renderer's batches have them), leaving out those whose ball's radius is below
+    // smallestRadius: their shadows would fall between the map's texels.
+    using CasterPass = std::function<void(const glm::mat4& lightViewProjection, float smallestRadius)>;
 
     SceneLighting();
     ~SceneLighting();

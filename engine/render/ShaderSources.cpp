@@ -120,14 +120,15 @@ vec3 decodeSrgb(vec3 c) {
 
 #ifdef SHADOWED
 // The share of the sun that reaches the point: 1 lit, 0 in shadow. Each lookup compares four
-// texels and blends them (linear filtering of a depth texture with compare mode).
+// texels and blends them (linear filtering of a depth texture with compare mode); the map has
+// one level, so the lookups name it rather than have the rasteriser work out a level.
 float sunlight() {
 #ifdef SOFT_SHADOWS
     float d = uShadowTexel * 0.75;
-    float lit = 0.25 * (texture(uShadowMap, vShadow + vec3(-d, -d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, -d, 0.0)) +
-                        texture(uShadowMap, vShadow + vec3(-d, d, 0.0)) + texture(uShadowMap, vShadow + vec3(d, d, 0.0)));
+    float lit = 0.25 * (textureLod(uShadowMap, vShadow + vec3(-d, -d, 0.0), 0.0) + textureLod(uShadowMap, vShadow + vec3(d, -d, 0.0), 0.0) +
+                        textureLod(uShadowMap, vShadow + vec3(-d, d, 0.0), 0.0) + textureLod(uShadowMap, vShadow + vec3(d, d, 0.0), 0.0));
 #else
-    float lit = texture(uShadowMap, vShadow);
+    float lit = textureLod(uShadowMap, vShadow, 0.0);
 #endif
     float fade = clamp((uShadowDistance - vDepth) / (0.15 * uShadowDistance), 0.0, 1.0);
     return mix(1.0, lit, fade);
