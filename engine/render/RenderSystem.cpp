@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/CameraHook.h"
+#include "engine/render/DriverHeap.h"
 #include "engine/render/FrameTimeOverlay.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/GlMesh.h"
@@ -70,6 +71,7 @@ RenderSystem::RenderSystem(Window& window, std::filesystem::path contentDir)
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::start() {
+    DriverHeap::keepFreedMemory();
     lit_ = std::make_unique<LitPrograms>();
     lighting_ = std::make_unique<SceneLighting>();
     instances_ = std::make_unique<GlStreamBuffer>();

@@ -21,6 +21,7 @@ namespace {
 constexpr float kSlopeBias = 1.5f;
 constexpr float kConstantBias = 2.0f;
 constexpr float kNormalOffsetTexels = 1.5f;
+constexpr float kShadowFadeStart = 0.85f;
 
 float linearChannel(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 
@@ -112,14 +113,16 @@ void SceneLighting::setUniforms(GlProgram& program) const {
         const float span = settings_.fogEndDistance - settings_.fogStartDistance;
         program.set("uFog", settings_.fogMode == FogMode::ExponentialSquared
                                 ? glm::vec2(settings_.fogDensity, 0.0f)
-                                : glm::vec2(1.0f / span, settings_.fogEndDistance / span));
+                                : glm::vec2(-1.0f / span, settings_.fogEndDistance / span));
     }
     if (shadowed_) {
         const float texel = 1.0f / static_cast<float>(kShadowMapSize);
         program.set("uShadowFromWorld", fit_.shadowFromWorld());
         program.set("uShadowNormalOffset", fit_.texelSize() * kNormalOffsetTexels);
         program.set("uShadowTexel", texel);
-        program.set("uShadowDistance", settings_.shadowDistance);
+        // Full strength up to kShadowFadeStart of the distance, none at the distance.
+        const float fadeSpan = settings_.shadowDistance * (1.0f - kShadowFadeStart);
+        program.set("uShadowFade", glm::vec2(-1.0f / fadeSpan, settings_.shadowDistance / fadeSpan));
         program.set("uShadowMap", kShadowTextureUnit);
         map_->bindTexture(kShadowTextureUnit);
         glActiveTexture(GL_TEXTURE0);

@@ -23,16 +23,24 @@ uniform vec3 uGroundAmbient;
 #ifdef SHADOWED
 // World space to the shadow map's texture space (xy) and depth (z).
 uniform mat4 uShadowFromWorld;
+// Shadows fade out before the shadow distance: their strength is depth * x + y (clamped).
+uniform vec2 uShadowFade;
+out float vShadowStrength;
 // How far along its normal a point is looked up in the shadow map: a texel or two, so a
 // surface never shadows itself where the map's texels slant across it.
 uniform float uShadowNormalOffset;
 out vec3 vShadow;
 #endif
 out vec3 vWorld;
-// How far ahead of the eye the point is (clip w: the depth along the view), for fog and the
-// shadows' fade. It grows evenly across a triangle, so it stays exact however large the
-// triangle (a ground tile) is, where a distance would not.
-out float vDepth;
+#ifdef FOGGY
+// Linear: x = -1 / (end - start), y = end / (end - start); squared: x = the density.
+uniform vec2 uFog;
+// How much of the surface shows through the fog (linear: before clamping to 0..1), or the
+// density times the depth (squared). Both go by the depth along the view (clip w), which grows
+// evenly across a triangle: exact however large the triangle (a ground tile) is, where a
+// distance from the eye would not be.
+out float vFog;
+#endif
 // The light that reaches the surface in linear light: all but the sun's in vLight, the sun's
 // (the first light) in vSun, which the shadow map may take away.
 out vec3 vLight;
@@ -57,7 +65,16 @@ void main() {
 #endif
     vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
     gl_Position = uViewProjection * world;
-    vDepth = gl_Position.w;
+#ifdef FOGGY
+#ifdef FOG_SQUARED
+    vFog = uFog.x * gl_Position.w;
+#else
+    vFog = uFog.y + uFog.x * gl_Position.w;
+#endif
+#endif
+#ifdef SHADOWED
+    vShadowStrength = uShadowFade.y + uShadowFade.x * gl_Position.w;
+#endif
 }
 )";
 }
@@ -65,7 +82,6 @@ void main() {
 std::string_view ShaderSources::litFragment() {
     return R"(
 in vec3 vWorld;
-in float vDepth;
 in vec3 vLight;
 in vec3 vSun;
 in vec2 vUv;
@@ -88,16 +104,14 @@ uniform vec4 uClipPlane;
 #endif
 #ifdef SHADOWED
 in vec3 vShadow;
+in float vShadowStrength;
 uniform highp sampler2DShadow uShadowMap;
 // One texel of the shadow map, in its texture space.
 uniform float uShadowTexel;
-// Shadows fade out over the last stretch before this depth along the view.
-uniform float uShadowDistance;
 #endif
 #ifdef FOGGY
+in float vFog;
 uniform vec3 uFogColor;
-// Linear: x = 1 / (end - start), y = end / (end - start); squared: x = the density.
-uniform vec2 uFog;
 #endif
 out vec4 fragColor;
 
@@ -130,8 +144,7 @@ float sunlight() {
 #else
     float lit = textureLod(uShadowMap, vShadow, 0.0);
 #endif
-    float fade = clamp((uShadowDistance - vDepth) / (0.15 * uShadowDistance), 0.0, 1.0);
-    return mix(1.0, lit, fade);
+    return mix(1.0, lit, clamp(vShadowStrength, 0.0, 1.0));
 }
 #endif
 
@@ -156,10 +169,9 @@ void main() {
 #endif
 #ifdef FOGGY
 #ifdef FOG_SQUARED
-    float f = uFog.x * vDepth;
-    float clear = exp(-f * f);
+    float clear = exp(-vFog * vFog);
 #else
-    float clear = clamp(uFog.y - vDepth * uFog.x, 0.0, 1.0);
+    float clear = clamp(vFog, 0.0, 1.0);
 #endif
     rgb = mix(uFogColor, rgb, clear);
 #endif
