@@ -9,6 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/Sky.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ void registerEngineTypes(TypeRegistry& types) {
     types.add<ParticleSystem>("ParticleSystem");
     types.add<TrailRenderer>("TrailRenderer");
     types.add<Sky>("Sky");
+    types.add<RenderSettings>("RenderSettings");
     types.add<AudioSource>("AudioSource");
 }
 

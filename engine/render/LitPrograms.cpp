@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -12,9 +13,19 @@ namespace engine {
 namespace {
 
 std::string definesFor(unsigned features) {
-    return fmt::format("{}{}{}", (features & LitPrograms::Clipped) ? "#define CLIPPED\n" : "",
-                       (features & LitPrograms::Textured) ? "#define TEXTURED\n" : "",
-                       (features & LitPrograms::Projected) ? "#define PROJECTED\n" : "");
+    static constexpr std::array<std::pair<unsigned, const char*>, LitPrograms::kFeatureBits> kDefines{{
+        {LitPrograms::Clipped, "CLIPPED"},
+        {LitPrograms::Textured, "TEXTURED"},
+        {LitPrograms::Projected, "PROJECTED"},
+        {LitPrograms::Shadowed, "SHADOWED"},
+        {LitPrograms::SoftShadows, "SOFT_SHADOWS"},
+        {LitPrograms::Foggy, "FOGGY"},
+        {LitPrograms::FogSquared, "FOG_SQUARED"},
+    }};
+    std::string defines;
+    for (const auto& [feature, name] : kDefines)
+        if (features & feature) defines += fmt::format("#define {}\n", name);
+    return defines;
 }
 
 } // namespace

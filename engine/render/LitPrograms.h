@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -9,8 +10,7 @@ namespace engine {
 class GlProgram;
 
 // The lit shader in each of its variants (ShaderSources::litFragment), each compiled when a
-// view first needs it: most scenes use two or three of the eight, and the start-up waits for
-// none of them. A view's uniforms (camera, lights, clip plane) are given to each program once
+// view first needs it: most scenes use two to four of them, and the start-up waits for none. A view's uniforms (camera, lights, clip plane) are given to each program once
 // per view, before its first draw in that view. Needs a current GL context.
 class LitPrograms {
 public:
@@ -18,7 +18,14 @@ public:
         Clipped = 1u << 0,
         Textured = 1u << 1,
         Projected = 1u << 2,
+        Shadowed = 1u << 3,
+        // Only with Shadowed.
+        SoftShadows = 1u << 4,
+        Foggy = 1u << 5,
+        // Only with Foggy: exponential squared rather than linear.
+        FogSquared = 1u << 6,
     };
+    static constexpr unsigned kFeatureBits = 7;
 
     LitPrograms();
     ~LitPrograms();
@@ -33,7 +40,7 @@ public:
     GlProgram& use(unsigned features);
 
 private:
-    static constexpr std::size_t kVariants = 8;
+    static constexpr std::size_t kVariants = std::size_t{1} << kFeatureBits;
 
     std::array<std::unique_ptr<GlProgram>, kVariants> programs_;
     // The view each program was last set up for.

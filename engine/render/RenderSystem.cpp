@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/CameraHook.h"
 #include "engine/render/EffectsRenderer.h"
+#include "engine/render/DriverHeap.h"
 #include "engine/render/FrameTimeOverlay.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/GlMesh.h"
@@ -10,12 +11,12 @@
 #include "engine/render/GlRenderTarget.h"
 #include "engine/render/GlStreamBuffer.h"
 #include "engine/render/LitPrograms.h"
-#include "engine/render/Light.h"
 #include "engine/render/LiveComponents.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PostProcessAntiAliasing.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SceneLighting.h"
 #include "engine/render/ScreenOverlay.h"
 #include "engine/render/ScreenPainter.h"
 #include "engine/render/ShaderSources.h"
@@ -74,8 +75,10 @@ RenderSystem::RenderSystem(Window& window, std::filesystem::path contentDir)
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::start() {
+    DriverHeap::keepFreedMemory();
     lit_ = std::make_unique<LitPrograms>();
     sky_ = std::make_unique<SkyPass>();
+    lighting_ = std::make_unique<SceneLighting>();
     instances_ = std::make_unique<GlStreamBuffer>();
     effects_ = std::make_unique<EffectsRenderer>(*instances_);
     overlay_ = std::make_unique<FrameTimeOverlay>();
@@ -101,6 +104,7 @@ void RenderSystem::shutdown() {
     sky_.reset();
     smoothing_.reset();
     lit_.reset();
+    lighting_.reset();
     hooks_.clear();
     overlays_.clear();
 }
@@ -154,6 +158,9 @@ void RenderSystem::drawCamera(const Camera& camera, glm::ivec2 screen) {
     view.cullingMask = camera.cullingMask;
     view.background = camera.backgroundColor;
     view.clear = camera.clearFlags;
+    lighting_->beginCamera(view.view, view.projection, [this, &view](const glm::mat4& lightViewProjection, float smallestRadius) {
+        drawShadowCasters(lightViewProjection, smallestRadius, view.cullingMask);
+    });
     // A copy: a hook may remove itself while it is told.
     for (CameraHook* hook : std::vector<CameraHook*>(hooks_)) hook->beforeCameraRenders(camera, view, *this);
     bindFrame();
@@ -184,7 +191,8 @@ void RenderSystem::drawView(const View& view) {
     // every triangle's winding around.
     glDisable(GL_CULL_FACE);
     lit_->beginView([this, &view](GlProgram& program) { setViewUniforms(program, view); });
-    const unsigned viewFeatures = view.clipPlane == View::kNoClipPlane ? 0u : LitPrograms::Clipped;
+    const bool mirrored = view.clipPlane != View::kNoClipPlane;
+    const unsigned viewFeatures = (mirrored ? LitPrograms::Clipped : 0u) | lighting_->features(mirrored);
     const glm::mat4 viewProjection = view.projection * view.view;
     const Frustum frustum(viewProjection);
     queue_.clear();
@@ -211,29 +219,36 @@ void RenderSystem::setViewUniforms(GlProgram& program, const View& view) {
     program.set("uClipPlane", view.clipPlane);
     program.set("uTexture", kTextureUnit);
     program.set("uProjectedTexture", kProjectedUnit);
-    setLights(program);
+    lighting_->setUniforms(program);
 }
 
-void RenderSystem::setLights(GlProgram& program) {
-    std::array<glm::vec3, ShaderSources::kMaxLights> directions{};
-    std::array<glm::vec3, ShaderSources::kMaxLights> colors{};
-    int count = 0;
-    const std::vector<Light*> lights = Light::allLights();
-    for (const Light* light : lights) {
-        if (count == ShaderSources::kMaxLights) break;
-        directions[static_cast<std::size_t>(count)] = light->direction();
-        colors[static_cast<std::size_t>(count)] = glm::vec3(light->color) * light->intensity;
-        ++count;
+void RenderSystem::drawShadowCasters(const glm::mat4& lightViewProjection, float smallestRadius, int32_t cullingMask) {
+    const Frustum box(lightViewProjection);
+    queue_.clear();
+    LiveComponents<MeshRenderer>::collect(renderers_);
+    for (MeshRenderer* renderer : renderers_) {
+        // Stand-ins are unlit: they cast nothing (the views say why they stand in).
+        if (renderer->drawsStandIn || !renderer->material || !Camera::layerInMask(cullingMask, renderer->sceneObject().layer()))
+            continue;
+        const Mesh* mesh = meshes_.find(renderer->mesh);
+        if (!mesh) continue;
+        const glm::mat4 model = renderer->transform().localToWorldMatrix();
+        if (std::fabs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;
+        const GlMesh* surface = uploaded(*mesh);
+        const Frustum::Sphere bounds = surface->bounds().transformed(model);
+        if (bounds.radius < smallestRadius || box.classify(bounds) == Frustum::Side::Outside) continue;
+        DrawQueue::Key key;
+        key.mesh = surface;
+        queue_.add(key, (lightViewProjection * glm::vec4(bounds.centre, 1.0f)).z, {model, glm::mat3(1.0f)});
     }
-    if (lights.size() > ShaderSources::kMaxLights && !lightsReported_) {
-        Log::warning("{} lights are on; the renderer draws the first {}", lights.size(), ShaderSources::kMaxLights);
-        lightsReported_ = true;
-    }
-    program.set("uLightCount", count);
-    program.set("uLightDirection", directions.data(), count);
-    program.set("uLightColor", colors.data(), count);
-    program.set("uSkyAmbient", kSkyAmbient);
-    program.set("uGroundAmbient", kGroundAmbient);
+    queue_.build();
+    const std::span<const DrawQueue::Instance> instances = queue_.instances();
+    if (instances.empty()) return;
+    const std::size_t offset = instances_->write(instances.data(), instances.size_bytes(), sizeof(DrawQueue::Instance));
+    for (const DrawQueue::Batch& batch : queue_.batches())
+        static_cast<const GlMesh*>(batch.key.mesh)->draw(*instances_, offset + batch.first * sizeof(DrawQueue::Instance), batch.count);
+    surfaceDraws_ += static_cast<int>(queue_.batches().size());
+    glBindVertexArray(0);
 }
 
 RenderSystem::Surface RenderSystem::surfaceOf(const MeshRenderer& renderer) {
@@ -271,14 +286,15 @@ void RenderSystem::queueRenderer(MeshRenderer& renderer, unsigned viewFeatures, 
     const MeshRenderer::ProjectedTexture& projected = renderer.projectedTexture();
     const bool textured = !standIn && surface.texture;
     const bool projects = !standIn && projected.texture && projected.texture->target_;
+    const float depth = (viewProjection * glm::vec4(bounds.centre, 1.0f)).w;
     DrawQueue::Key key;
-    key.program = viewFeatures | (textured ? LitPrograms::Textured : 0u) | (projects ? LitPrograms::Projected : 0u);
+    key.program = lighting_->surfaceFeatures(viewFeatures, depth - bounds.radius) | (textured ? LitPrograms::Textured : 0u) |
+                  (projects ? LitPrograms::Projected : 0u);
     key.material = standIn ? nullptr : surface.material;
     key.texture = textured ? surface.texture : nullptr;
     key.mesh = surface.mesh;
     key.alone = projects ? &renderer : nullptr;
     key.standIn = standIn;
-    const float depth = (viewProjection * glm::vec4(bounds.centre, 1.0f)).w;
     queue_.add(key, depth, {model, glm::inverseTranspose(linear)});
 }
 
@@ -286,11 +302,12 @@ void RenderSystem::drawBatch(const DrawQueue::Batch& batch, std::size_t instance
     const DrawQueue::Key& key = batch.key;
     GlProgram& program = lit_->use(key.program);
     const auto* material = static_cast<const Material*>(key.material);
-    program.set("uColor", key.standIn || !material ? kStandInColor : material->color(kColor));
-    program.set("uLit", key.standIn ? 0 : 1);
+    const glm::vec4 color = key.standIn || !material ? kStandInColor : material->color(kColor);
+    program.set("uColor", glm::vec4(SceneLighting::linear(glm::vec3(color)), color.a));
+    program.set("uLit", key.standIn ? 0.0f : 1.0f);
     const bool painted = !key.standIn && material;
     program.set("uTextureTransform", painted && material->hasColor(kTextureTransform) ? material->color(kTextureTransform) : kUntransformedTexture);
-    program.set("uEmission", painted && material->hasColor(kEmission) ? glm::vec3(material->color(kEmission)) : glm::vec3(0.0f));
+    program.set("uEmission", painted && material->hasColor(kEmission) ? SceneLighting::linear(glm::vec3(material->color(kEmission))) : glm::vec3(0.0f));
     if (key.texture) static_cast<const GlTexture*>(key.texture)->bind(kTextureUnit);
     if (key.alone) {
         const MeshRenderer::ProjectedTexture& projected = static_cast<const MeshRenderer*>(key.alone)->projectedTexture();

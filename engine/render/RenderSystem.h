@@ -35,6 +35,7 @@ class MeshRenderer;
 class PostProcessAntiAliasing;
 class RenderTexture;
 class ScreenOverlay;
+class SceneLighting;
 class ScreenPainter;
 class SkyPass;
 class UiRenderer;
@@ -42,9 +43,10 @@ class Window;
 
 // The OpenGL renderer, a small forward one: at frame step 7 every active and enabled camera,
 // in depth order, draws the active and enabled mesh renderers on its layers into its rect of
-// the window, lit by the directional lights and a sky-and-ground ambient term, then the sky
-// behind them for a camera that clears to it (SkyPass). Hooks
-// (reflections) are told before each camera draws. Then the UI is drawn over the world
+// the window, lit by the directional lights, a sky-and-ground ambient term, the sun's shadows
+// and the scene's fog (SceneLighting, which draws the shadow map first), then the sky behind
+// them for a camera that clears to it (SkyPass). Hooks (reflections) are told before each
+// camera draws. Then the UI is drawn over the world
 // (UiRenderer), then the overlays (the on-screen driving buttons); F3 shows the frame-time
 // readout on top of everything.
 // Headless runs have no RenderSystem at all: the components are plain data without it.
@@ -65,8 +67,6 @@ public:
         const MeshRenderer* skip = nullptr;
     };
 
-    static constexpr glm::vec3 kSkyAmbient{0.42f, 0.45f, 0.50f};
-    static constexpr glm::vec3 kGroundAmbient{0.22f, 0.20f, 0.18f};
     static constexpr glm::vec4 kStandInColor{1.0f, 0.0f, 1.0f, 1.0f};
 
     // Draws into window with its context; reads meshes and textures from contentDir.
@@ -133,7 +133,10 @@ private:
     Surface surfaceOf(const MeshRenderer& renderer);
     const GlMesh* uploaded(const Mesh& mesh);
     void setViewUniforms(GlProgram& program, const View& view);
-    void setLights(GlProgram& program);
+    // The shadow casters of a camera's view (lit surfaces on its layers, none smaller than
+    // smallestRadius) into the shadow map, with the depth-only program in use, batched like a
+    // view (a caster's batch is its mesh).
+    void drawShadowCasters(const glm::mat4& lightViewProjection, float smallestRadius, int32_t cullingMask);
 
     Window& window_;
     MeshLibrary meshes_;
@@ -144,6 +147,7 @@ private:
     std::unique_ptr<SkyPass> sky_;
     // The window's anti-aliasing when it has no samples; null otherwise.
     std::unique_ptr<PostProcessAntiAliasing> smoothing_;
+    std::unique_ptr<SceneLighting> lighting_;
     // Kept from view to view, so that a steady frame allocates nothing.
     std::vector<MeshRenderer*> renderers_;
     DrawQueue queue_;
@@ -155,7 +159,6 @@ private:
     std::vector<CameraHook*> hooks_;
     std::vector<ScreenOverlay*> overlays_;
     bool frameTimeShown_ = false;
-    bool lightsReported_ = false;
     float lastRenderSeconds_ = 0.0f;
     int surfaceDraws_ = 0;
     int lastFrameSurfaceDraws_ = 0;

@@ -31,7 +31,7 @@ namespace {
 constexpr glm::ivec2 kScreen{640, 360};
 
 bool reddish(glm::u8vec4 p) { return p.r > 120 && p.g < 60 && p.b < 60; }
-bool bluish(glm::u8vec4 p) { return p.b > 120 && p.r < 80 && p.g < 100; }
+bool bluish(glm::u8vec4 p) { return p.b > 120 && p.b > p.r + 60 && p.b > p.g + 30; }
 bool magenta(glm::u8vec4 p) { return p.r == 255 && p.g == 0 && p.b == 255; }
 
 class RenderTest : public ::testing::Test {
@@ -440,7 +440,9 @@ TEST_F(RenderTest, BoxesDrawnTogetherEachStandAtTheirOwnPlaceInTheirMaterial) {
         EXPECT_GT(countAround(capture, onScreen({x, 0.5f, 0}, camera, kScreen), 4, reddish), 60) << "the red box at x = " << x;
     EXPECT_GT(countAround(capture, onScreen({0, 0.5f, 0}, camera, kScreen), 4, bluish), 60) << "the blue box between them";
     EXPECT_EQ(countAround(capture, onScreen({-3, 0.5f, 0}, camera, kScreen), 2, reddish), 0) << "a gap between red boxes";
-    EXPECT_EQ(renderer().lastFrameSurfaceDraws(), 2) << "one for the red boxes, one for the blue, none for the yellow";
+    // The sun's shadow pass draws every box of the mesh at once, whatever its material: the one
+    // behind the camera too, which may cast a shadow into the view.
+    EXPECT_EQ(renderer().lastFrameSurfaceDraws(), 3) << "one for the red boxes, one for the blue, none for the yellow, one for their shadows";
 }
 
 // The UI, the overlays and the world's instances are written into buffers that keep their

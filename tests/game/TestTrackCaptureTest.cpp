@@ -10,7 +10,8 @@ using namespace game;
 namespace {
 
 bool vanRed(glm::u8vec4 p) { return p.r > 140 && p.g < 70 && p.b < 70; }
-bool roadGrey(glm::u8vec4 p) { return p.r > 40 && p.r < 110 && std::abs(p.r - p.g) < 15 && std::abs(p.b - p.g) < 20; }
+// Lit asphalt, or asphalt in a shadow (darker, and a little blue from the sky's light).
+bool roadGrey(glm::u8vec4 p) { return p.r > 25 && p.r < 110 && std::abs(p.r - p.g) < 15 && std::abs(p.b - p.g) < 20; }
 bool grassGreen(glm::u8vec4 p) { return p.g > p.r + 20 && p.g > p.b + 20; }
 
 TEST(TestTrackCaptureTest, TheVanStandsOnTheRoadInItsColour) {
@@ -44,9 +45,10 @@ TEST(TestTrackCaptureTest, TheVanStandsOnTheRoadInItsColour) {
     EXPECT_GT(redLeft, 160);
     EXPECT_LT(redRight, 480);
     EXPECT_LT(redBottom, 330);
-    // Below the bumper, whose anti-aliased lower edge lies some 12 rows under the body's.
-    EXPECT_TRUE(roadGrey(shot.pixel((redLeft + redRight) / 2, std::min(redBottom + 16, 359))))
-        << "road under the van";
+    // Below the body: its dark bumper and wheels, then the road.
+    bool roadBelow = false;
+    for (int y = redBottom + 1; y <= std::min(redBottom + 40, 359); ++y) roadBelow = roadBelow || roadGrey(shot.pixel((redLeft + redRight) / 2, y));
+    EXPECT_TRUE(roadBelow) << "road under the van (in its shadow)";
 }
 
 } // namespace
