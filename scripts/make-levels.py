@@ -43,22 +43,23 @@ COUPLING_GAP = 4.0
 
 # Each level material: its colour, and optionally the texture it draws (content/textures/LEVELS,
 # made by scripts/make-textures.py), how often that repeats over the surface's texture
-# coordinates ([u, v]: a 100 m ground tile takes it 12.5 times, 8 m each) and the light it gives
+# coordinates ([u, v]: a 100 m ground tile takes it 6.25 times, 16 m each) and the light it gives
 # off unshaded (the markers, lamps and the depots' bands glow in shade as in sun).
 MATERIALS = {
-    "Grass": ([1, 1, 1], "Grass", [12.5, 12.5]),
-    "DryGrass": ([1, 1, 1], "DryGrass", [12.5, 12.5]),
-    "Dirt": ([1, 1, 1], "Dirt", [12.5, 12.5]),
+    "Grass": ([1, 1, 1], "Grass", [6.25, 6.25]),
+    "DryGrass": ([1, 1, 1], "DryGrass", [6.25, 6.25]),
+    "Dirt": ([1, 1, 1], "Dirt", [6.25, 6.25]),
     # The banks under hills' roads: the level's ground, tiled for a bank some 20 m across.
-    "GrassBank": ([1, 1, 1], "Grass", [3, 3]),
-    "DryGrassBank": ([1, 1, 1], "DryGrass", [3, 3]),
-    "DirtBank": ([1, 1, 1], "Dirt", [3, 3]),
-    "Hill": ([0.85, 0.92, 0.85], "Grass", [32, 16]),
-    "HillDry": ([1, 0.95, 0.9], "DryGrass", [32, 16]),
+    "GrassBank": ([1, 1, 1], "Grass", [1.5, 1.5]),
+    "DryGrassBank": ([1, 1, 1], "DryGrass", [1.5, 1.5]),
+    "DirtBank": ([1, 1, 1], "Dirt", [1.5, 1.5]),
+    # A hill is a sphere squashed some four times in height: its texture repeats less up it.
+    "Hill": ([0.85, 0.92, 0.85], "Grass", [16, 3]),
+    "HillDry": ([1, 0.95, 0.9], "DryGrass", [16, 3]),
     # The road's pieces are laid some 10 m long, one texture each (make-textures.py).
     "Road": ([1, 1, 1], "Road", None),
     "RoadSand": ([1, 1, 1], "RoadSand", None),
-    "Asphalt": ([1, 1, 1], "Asphalt", [10, 1.5]),
+    "Asphalt": ([1, 1, 1], "Asphalt", [8, 2]),
     "Concrete": ([1, 1, 1], "Concrete", [3, 1]),
     "Bark": ([1, 1, 1], "Bark", None),
     "Leaves": ([0.45, 0.75, 0.38], "Leaves", [0.5, 0.5]),
@@ -951,6 +952,68 @@ def place_in_gameplay(specs):
         GAMEPLAY.write_text(json.dumps(scene, indent=2) + "\n")
 
 
+TEST_TRACK = ROOT / "templates" / "LEVELS" / "TestTrack.json"
+# The test track's bend: its centre and the radius its guardrail runs at, beyond the curbs.
+TRACK_BEND = (20.0, 40.0)
+TRACK_RAIL_RADIUS = 29.0
+
+
+def guardrail_run(name, points):
+    """Guardrail sections of 4 m, each with its collider, from point to point of a polyline;
+    the beam on the right of the direction of travel."""
+    sections = []
+    for a, b in zip(points, points[1:]):
+        count, section = pieces(math.dist(a, b), 4.0)
+        heading = math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
+        for k in range(count):
+            f = (k + 0.5) / count
+            at = (a[0] + (b[0] - a[0]) * f, 0, a[1] + (b[1] - a[1]) * f)
+            sections.append(obj(f"{name}_{len(sections) + 1}", position=at, rotation=(0, heading + 180, 0),
+                                scale=(1, 1, section / 4.0),
+                                components=[box_collider(size=(0.3, 0.8, 4.0), center=(0, 0.4, 0)),
+                                            prop("GuardrailSection", "Rail")]))
+    return sections
+
+
+def test_track_props():
+    """The test track's props, clear of where its scenarios drive: a guardrail round the outside
+    of the bend, signs before it and along the straights, trees and rocks further out."""
+    cx, cz = TRACK_BEND
+    arc = [(cx - TRACK_RAIL_RADIUS * math.cos(math.radians(a)), cz + TRACK_RAIL_RADIUS * math.sin(math.radians(a)))
+           for a in range(0, 91, 10)]
+    rail = guardrail_run("Guardrail", [(cx - TRACK_RAIL_RADIUS, 12.0)] + arc + [(85.0, cz + TRACK_RAIL_RADIUS)])
+    signs = [obj(f"Sign_{k + 1}", position=(x, 0, z), rotation=(0, heading, 0),
+                 components=[box_collider(size=(0.2, 2.6, 0.2), center=(0, 1.3, 0))],
+                 children=[obj("Pole", components=[prop("SignPost", "Pole")]), obj("Face", components=[prop(face, face)])])
+             for k, (x, z, heading, face) in enumerate(((7.5, 5.0, 180, "SignFace"), (7.5, 28.0, 180, "WarningFace"),
+                                                         (45.0, 52.5, 270, "SignFace")))]
+    trees = []
+    for k, (x, z, height, crown, kind, leaves) in enumerate((
+            (30, 10, 4.5, 3.6, "Broadleaf", "Leaves"), (38, -6, 5.0, 3.2, "Conifer", "LeavesDark"),
+            (52, 22, 4.0, 4.0, "Broadleaf", "LeavesAutumn"), (-16, 56, 5.5, 3.4, "Conifer", "LeavesDark"),
+            (60, 82, 4.8, 3.8, "Broadleaf", "Leaves"), (76, 78, 5.2, 3.0, "Conifer", "LeavesDark"),
+            (30, 86, 4.2, 4.2, "Broadleaf", "Leaves"), (6, 80, 5.0, 3.4, "Conifer", "LeavesDark"))):
+        tall, wide = (8.0, 4.0) if kind == "Conifer" else (7.6, 5.6)
+        size = (crown * 1.15 / wide, (height + crown * 0.85) / tall, crown * 1.15 / wide)
+        trees.append(obj(f"Tree_{k + 1}", position=(x, 0, z),
+                         components=[box_collider(size=(0.6, height, 0.6), center=(0, height / 2, 0))],
+                         children=[obj("Trunk", scale=size, components=[prop(kind + "Trunk", "Bark")]),
+                                   obj("Crown", scale=size, components=[prop(kind + "Crown", leaves)])]))
+    rocks = [obj(f"Rock_{k + 1}", position=(x, size * 0.3, z), rotation=(0, turn, 0), scale=(size * 1.3, size * 0.8, size),
+                 components=[box_collider(size=(0.8, 0.8, 0.8)), prop(f"Rock_{k % 3 + 1}", "Rock")])
+             for k, (x, z, size, turn) in enumerate(((44, 8, 1.6, 30), (26, -14, 1.2, 100), (-20, 70, 2.0, 60)))]
+    return obj("Props", children=rail + signs + trees + rocks)
+
+
+def place_in_test_track():
+    """Puts the props into the test track's template, replacing an earlier copy of them; the
+    rest of the hand-made track stays as it stands."""
+    track = json.loads(TEST_TRACK.read_text())
+    children = [c for c in track["object"]["children"] if c["name"] != "Props"]
+    track["object"]["children"] = children + [test_track_props()]
+    write_json(TEST_TRACK, track)
+
+
 def main():
     for name, values in MATERIALS.items():
         write_json(MATERIAL_FOLDER / f"{name}.json", material_entry(*values))
@@ -961,6 +1024,7 @@ def main():
         routes[spec["name"]] = {"timeLimit": spec.get("timeLimit"), "reward": spec["reward"], "route": builder.steps}
     write_json(ROUTES, routes)
     place_in_gameplay(LEVELS)
+    place_in_test_track()
 
 
 if __name__ == "__main__":

@@ -316,18 +316,18 @@ def main():
     sand = [(0.62, 0.54, 0.38), (0.8, 0.72, 0.54), (0.9, 0.84, 0.68)]
     road(folder, "Road", gravel, 1)
     road(folder, "RoadSand", sand, 2)
-    grain_texture(folder, "Asphalt", 128, 3, [[(0.2, 0.2, 0.21), (0.42, 0.42, 0.43)], [(0.45, 0.45, 0.45), (0.6, 0.6, 0.6)]],
-                  cells=8, octaves=4, speckle=(0.03, 1))
+    grain_texture(folder, "Asphalt", 256, 3, [[(0.2, 0.2, 0.21), (0.42, 0.42, 0.43)], [(0.38, 0.38, 0.38), (0.48, 0.48, 0.48)]],
+                  cells=8, octaves=5, amount=1.5, speckle=(0.02, 1))
     # Grass in two tones: broad patches of darker and lighter green, with blades of light.
     grain_texture(folder, "Grass", 256, 4, [[(0.2, 0.36, 0.13), (0.33, 0.52, 0.2), (0.45, 0.62, 0.26)],
                                            [(0.5, 0.66, 0.3), (0.6, 0.72, 0.35)]],
-                  cells=3, octaves=6, amount=2.0, speckle=(0.04, 1))
+                  cells=6, octaves=5, amount=1.8, speckle=(0.04, 1))
     grain_texture(folder, "DryGrass", 256, 5, [[(0.45, 0.43, 0.22), (0.62, 0.58, 0.32), (0.72, 0.68, 0.42)],
                                               [(0.4, 0.5, 0.22), (0.5, 0.55, 0.28)]],
-                  cells=3, octaves=6, amount=2.0, speckle=(0.05, 1))
+                  cells=6, octaves=5, amount=1.8, speckle=(0.05, 1))
     grain_texture(folder, "Dirt", 256, 6, [[(0.36, 0.26, 0.17), (0.52, 0.4, 0.28), (0.62, 0.5, 0.36)],
                                           [(0.3, 0.24, 0.18), (0.55, 0.5, 0.44)]],
-                  cells=4, octaves=6, amount=2.0, speckle=(0.05, 1))
+                  cells=6, octaves=5, amount=1.8, speckle=(0.05, 1))
     grain_texture(folder, "Sand", 128, 8, [[(0.72, 0.63, 0.45), (0.84, 0.76, 0.57), (0.9, 0.84, 0.66)]],
                   cells=4, octaves=5, amount=1.4)
     grain_texture(folder, "Gravel", 128, 9, [gravel, [(0.25, 0.23, 0.2), (0.7, 0.68, 0.64)]],
