@@ -745,8 +745,9 @@ def walls_with_gables(part, half_x, half_z, height, ridge):
 
 
 def panes(part, specs, depth=0.03):
-    """Windows or doors: (axis, side, centre along, centre height, width, height) set into the
-    walls of a building whose walls stand at half sizes given in the spec's sixth place."""
+    """Windows or doors standing depth proud of a wall and as far into it: each (axis the wall
+    faces along, 0 x or 2 z; the wall's place on that axis; the centre along the wall; the centre
+    height; width; height)."""
     for axis, wall, along, up, width, tall in specs:
         if axis == 0:
             part.box((wall - depth, up - tall / 2, along - width / 2), (wall + depth, up + tall / 2, along + width / 2))

@@ -167,7 +167,6 @@ def road(folder, name, verge_keys, seed):
             k = y * width + x
             along = (x + 0.5) / width * ROAD_PERIOD
             if not on_asphalt:
-                # The verge's gravel meets the asphalt along a ragged edge.
                 canvas.put(x, y, 1, contrast(verge[k], 1.8) * 0.75 + rng.random() * 0.25)
                 continue
             centre = abs(across - ROAD_ACROSS / 2) < LINE_WIDTH / 2 and along < DASH
