@@ -53,9 +53,9 @@ MATERIALS = {
     "GrassBank": ([1, 1, 1], "Grass", [1.5, 1.5]),
     "DryGrassBank": ([1, 1, 1], "DryGrass", [1.5, 1.5]),
     "DirtBank": ([1, 1, 1], "Dirt", [1.5, 1.5]),
-    # A hill is a sphere squashed some four times in height: its texture repeats less up it.
-    "Hill": ([0.85, 0.92, 0.85], "Grass", [16, 3]),
-    "HillDry": ([1, 0.95, 0.9], "DryGrass", [16, 3]),
+    # The hills stand far off, where a texture would blur to its mean colour anyway: plain.
+    "Hill": ([0.3, 0.5, 0.22], None, None),
+    "HillDry": ([0.58, 0.54, 0.32], None, None),
     # The road's pieces are laid some 10 m long, one texture each (make-textures.py).
     "Road": ([1, 1, 1], "Road", None),
     "RoadSand": ([1, 1, 1], "RoadSand", None),
@@ -87,7 +87,6 @@ MATERIALS = {
     "Flag": ([0.95, 0.15, 0.1], None, None),
     "Lamp": ([1.0, 0.93, 0.6], None, None, [0.8, 0.72, 0.4]),
     "Delivery": ([0.15, 0.75, 0.3], None, None, [0.05, 0.3, 0.1]),
-    "DeliveryRing": ([0.4, 1.0, 0.45], None, None, [0.3, 0.8, 0.35]),
     "DeliveryLight": ([0.6, 1.0, 0.6], None, None, [0.5, 0.9, 0.5]),
     "DeliveryFlag": ([0.1, 0.9, 0.35], None, None, [0.05, 0.5, 0.2]),
     "Bonus": ([1.0, 0.82, 0.1], None, None, [0.6, 0.45, 0.05]),
@@ -666,13 +665,12 @@ class LevelBuilder:
                 obj("Cloth", position=(0.6, 0.3, 0), scale=(1.2, 0.8, 0.05), components=[mesh("Box", material)])]
 
     def arch(self, name, distance, banner, lamps, tag=None, trigger_size=None):
-        """An arch across the road: dark posts under a chequered banner, lights that glow on its
-        posts and top, and a chequered line on the road under it."""
+        """An arch across the road: dark posts under a chequered banner (with a chequered line on
+        the road under it), lights that glow on its posts and top."""
         (x, z), heading = self.road.pose(distance)
         children = [obj("Frame", position=(0, -2.5, 0), components=[prop("ArchFrame", "FinishDark")]),
                     obj("Banner", position=(0, -2.5, 0), components=[prop("ArchBanner", banner)]),
-                    obj("Lights", position=(0, -2.5, 0), components=[prop("ArchLights", lamps)]),
-                    obj("Line", position=(0, -2.47, 0), components=[prop("ArchLine", banner)])]
+                    obj("Lights", position=(0, -2.5, 0), components=[prop("ArchLights", lamps)])]
         components = [box_collider(size=trigger_size, trigger=True)] if trigger_size else []
         return obj(name, position=(x, 2.5, z), rotation=(0, heading, 0), tag=tag, components=components, children=children)
 
@@ -721,9 +719,8 @@ class LevelBuilder:
                    children=[obj("Pad", position=(0, -2.47, -pad_length / 2 + 2.0), scale=(ROAD_WIDTH - 0.4, 0.02, pad_length),
                                  components=[mesh("Box", "Delivery")]),
                              # A glowing ring round the bay and a lit arch over its far end.
-                             obj("Ring", position=(0, -2.5, 0), components=[prop("DeliveryRing", "DeliveryRing")]),
                              obj("Arch", position=(0, -2.5, 0), components=[prop("DeliveryArch", "Pole")]),
-                             obj("ArchLight", position=(0, -2.5, 0), components=[prop("DeliveryLight", "DeliveryLight")]),
+                             obj("Lights", position=(0, -2.5, 0), components=[prop("DeliveryLights", "DeliveryLight")]),
                              obj("Flag", position=(ROAD_WIDTH / 2 + 1.2, 2.2, 0), children=self.flag("DeliveryFlag", 6.0))])
 
     def bonus_point(self, index, distance):
@@ -768,8 +765,10 @@ class LevelBuilder:
         finish = self.finish(position)
 
         (sx, sz), spawn_heading = self.road.pose(spawn_distance)
-        ground = self.ground() + self.road_pieces()
-        ground += self.backdrop()
+        tiles = self.ground()
+        # The road comes first, so its material is drawn before the ground's and the depth test
+        # spares shading the ground under it.
+        ground = self.road_pieces() + tiles + self.backdrop()
         props = self.props()
         if not missions:
             # A time trial without a trailer starts under a gate of its own.

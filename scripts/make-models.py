@@ -208,7 +208,6 @@ MATERIALS = {
     "SignFace": (0.15, 0.35, 0.8, 1.0),
     "Warning": (0.95, 0.65, 0.1, 1.0),
     "Pole": (0.75, 0.75, 0.75, 1.0),
-    "DeliveryRing": (0.3, 1.0, 0.4, 1.0),
     "DeliveryLight": (0.6, 1.0, 0.6, 1.0),
     "FinishDark": (0.08, 0.08, 0.1, 1.0),
     "FinishBanner": (0.97, 0.97, 0.97, 1.0),
@@ -855,10 +854,10 @@ def signs_and_lamps(model):
 
 
 def markers(model):
-    """What marks a delivery bay and a finish, in metres about the ground under them: a ring
-    around the 7.6 by 14 m bay (its far end at z = 2), an arch over the bay's end with a light
-    bar; and an arch across the road of posts, a chequered banner, its lights and a chequered
-    line on the road."""
+    """What marks a delivery bay and a finish, in metres about the ground under them: an arch
+    over the bay's far end (at z = 2) and the lights that glow on it and in a ring round the
+    7.6 by 14 m bay; and an arch across the road of posts, a chequered banner with a chequered
+    line on the road, and its lights."""
     ring = Part()
     for sign in (-1, 1):
         ring.box((sign * 3.8 - 0.2, 0.0, -12.0), (sign * 3.8 + 0.2, 0.05, 2.0))
@@ -873,7 +872,7 @@ def markers(model):
     for sign in (-1, 1):
         delivery_arch.box((sign * 5.0 - 0.18, 0, 1.82), (sign * 5.0 + 0.18, 5.6, 2.18), bevel=0.04)
     delivery_arch.box((-5.2, 5.6, 1.78), (5.2, 6.1, 2.22), bevel=0.05)
-    delivery_light = Part()
+    delivery_light = ring
     delivery_light.box((-4.6, 5.2, 1.86), (4.6, 5.55, 2.14), bevel=0.05)
     for sign in (-1, 1):
         delivery_light.box((sign * 5.0 - 0.22, 4.2, 1.78), (sign * 5.0 + 0.22, 4.5, 2.22))
@@ -894,13 +893,12 @@ def markers(model):
         for y in (1.5, 2.5, 3.5):
             for z in (-0.31, 0.31):
                 arch_lights.box((sign * 5.5 - 0.14, y, z - 0.02), (sign * 5.5 + 0.14, y + 0.4, z + 0.02))
-    line = Part()
-    line.fan([(-4.0, 0.0, -0.6), (-4.0, 0.0, 0.6), (4.0, 0.0, 0.6), (4.0, 0.0, -0.6)], (0, 1, 0),
-             uvs=[(0, 0), (0, 0.5), (1, 0.5), (1, 0)])
-    return [model.node("DeliveryRing", ring, "DeliveryRing"), model.node("DeliveryArch", delivery_arch, "Pole"),
-            model.node("DeliveryLight", delivery_light, "DeliveryLight"), model.node("ArchFrame", arch, "FinishDark"),
-            model.node("ArchBanner", banner, "FinishBanner"), model.node("ArchLights", arch_lights, "FinishLamp"),
-            model.node("ArchLine", line, "FinishBanner")]
+    # The line on the road is part of the banner's node: one draw for both.
+    banner.fan([(-4.0, 0.03, -0.6), (-4.0, 0.03, 0.6), (4.0, 0.03, 0.6), (4.0, 0.03, -0.6)], (0, 1, 0),
+               uvs=[(0, 0), (0, 0.5), (1, 0.5), (1, 0)])
+    return [model.node("DeliveryArch", delivery_arch, "Pole"), model.node("DeliveryLights", delivery_light, "DeliveryLight"),
+            model.node("ArchFrame", arch, "FinishDark"), model.node("ArchBanner", banner, "FinishBanner"),
+            model.node("ArchLights", arch_lights, "FinishLamp")]
 
 
 def cargo_crate(part):
