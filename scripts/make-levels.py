@@ -616,7 +616,8 @@ class LevelBuilder:
         by its door."""
         (x, z), heading = self.road.offset(connector_distance - 4.0, ROAD_WIDTH / 2 + VERGE_WIDTH + 6.0)
         self.keep_out.append((x, z, 8.0))
-        children = [obj(name, components=[prop("Office" + name, material)])
+        # The houses' model at the office's size: it draws in their batches.
+        children = [obj(name, scale=(6.0, 3.5, 9.0), components=[prop("House" + name, material)])
                     for name, material in (("Walls", "WallPlaster"), ("Roof", "Roof"), ("Windows", "Window"), ("Door", "Door"))]
         for k in range(4):
             children.append(obj(f"Pallet_{k + 1}", position=(-4.5, 0.45 + 0.9 * (k // 2), 3.2 + 1.0 * (k % 2)),

@@ -562,7 +562,7 @@ def cars(folder):
 # same name under content/materials/LEVELS (a crown in whichever leaves the level grows). Trees,
 # bushes, rocks, houses and barns fit the spaces the levels give them as sizes (a tree's height
 # and crown, a house's walls), so a level scales one node per kind and its copies batch; fence
-# and guardrail sections are laid end to end; the depot, the office and the markers are in
+# and guardrail sections are laid end to end; the depot and the markers are in
 # metres, as the levels build them.
 
 # Metres per texture of the tiled surfaces, along x, y and z.
@@ -757,7 +757,7 @@ def panes(part, specs, depth=0.03):
 def buildings(model):
     """A house (walls, a pitched roof with a chimney, windows, doors) and a barn in the unit
     space the levels scale to each building's walls: x and z from -0.5 to 0.5, the walls from
-    the ground to 1; and the haulier's office and a depot shed in metres."""
+    the ground to 1; and a depot shed in metres."""
     # Texture sizes for a house about 8 by 5 by 9 m, so bricks come out brick sized.
     house_walls = Part((0.25, 0.4, 0.22))
     walls_with_gables(house_walls, 0.5, 0.5, 1.0, 1.45)
@@ -779,16 +779,6 @@ def buildings(model):
     roof_slab(barn_roof, 0.5, 0.5, 1.0, 1.6, 0.05, 0.03, tile=(0.2, 0.2))
     barn_door = Part((0.2, 0.4, 0.2))
     panes(barn_door, [(0, s * 0.5, 0.0, 0.38, 0.36, 0.76) for s in (-1, 1)], depth=0.008)
-    # The office, 6 by 3.5 by 9 m, its door and windows on its -x side towards the road.
-    office_walls = Part((2.0, 2.0, 2.0))
-    walls_with_gables(office_walls, 3.0, 4.5, 3.5, 4.6)
-    office_roof = Part((1.5, 1.5, 1.5))
-    roof_slab(office_roof, 3.0, 4.5, 3.5, 4.6, 0.35, 0.15, tile=(2.0, 2.0))
-    office_windows = Part()
-    panes(office_windows, [(0, -3.0, -2.2, 2.0, 2.2, 1.2), (0, -3.0, 2.2, 2.0, 2.2, 1.2),
-                           (2, 4.5, 0.0, 2.0, 1.6, 1.0), (2, -4.5, 0.0, 2.0, 1.6, 1.0), (0, 3.0, 0.0, 2.0, 2.4, 1.0)])
-    office_door = Part((1.0, 1.0, 1.0))
-    panes(office_door, [(0, -3.0, 0.0, 1.1, 1.1, 2.2)], depth=0.05)
     # The depot shed: a back wall and two ends of ribbed sheet, open to the road (+x), under a
     # shallow roof, with the band that marks it as a depot from afar.
     shell = Part((2.0, 2.0, 2.0))
@@ -812,8 +802,6 @@ def buildings(model):
             model.node("HouseWindows", house_windows, "Window"), model.node("HouseDoor", house_door, "Door"),
             model.node("BarnWalls", barn_walls, "Barn"), model.node("BarnRoof", barn_roof, "Shed"),
             model.node("BarnDoor", barn_door, "Door"),
-            model.node("OfficeWalls", office_walls, "WallPlaster"), model.node("OfficeRoof", office_roof, "Roof"),
-            model.node("OfficeWindows", office_windows, "Window"), model.node("OfficeDoor", office_door, "Door"),
             model.node("DepotShell", shell, "Shed"), model.node("DepotRoof", depot_roof, "Roof"),
             model.node("DepotBand", depot_band, "DeliveryFlag")]
 
