@@ -9,14 +9,18 @@ level's time limit and the autopilot's route through it, as scenario steps).
 Every level is a road laid from straights, bends, hills and bridges; trailers, delivery points
 and the finish are placed at distances along that road, and props are scattered beside it with
 a fixed seed, so the output is the same on every run:
-`scripts/make-levels.py && git diff --stat content`.
+`scripts/make-levels.py && git diff --stat content`. `scripts/make-levels.py DIR` writes into
+the content folder DIR instead.
 """
 import json
 import math
 import pathlib
 import random
+import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent / "content"
+# The content folder: the repository's, or the one given (which must hold the gameplay scene and
+# the test track's template, which this adds to).
+ROOT = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "content"
 TEMPLATES = ROOT / "templates" / "LEVELS"
 MATERIAL_FOLDER = ROOT / "materials" / "LEVELS"
 ROUTES = ROOT / "config" / "level_routes.json"

@@ -1,6 +1,6 @@
 // The levels' look as the game reads it: every mesh a level draws loads, every texture its
-// materials name decodes and lands on texture coordinates, and the scripts that make the models
-// and textures write the committed files again, byte for byte.
+// materials name decodes and lands on texture coordinates, and the scripts that make the models,
+// textures and levels write the committed files again, byte for byte.
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/testing/TestWorld.h"
@@ -84,32 +84,49 @@ TEST(PlacesContentTest, EveryMeshAndTextureTheLevelsDrawLoadsAndTexturesLieOnTex
     EXPECT_GT(models, 0) << "the levels draw their props from models";
 }
 
-// The models and textures are made by scripts: what is committed is what they write, so a hand
-// edit of a generated file, or a script change whose output was not committed, shows here.
-TEST(PlacesContentTest, TheScriptsWriteTheCommittedModelsAndTexturesAgainByteForByte) {
+// Models, textures and levels are made by scripts: what is committed is what they write, so a
+// hand edit of a generated file, or a script change whose output was not committed, shows here.
+TEST(PlacesContentTest, TheScriptsWriteTheCommittedModelsTexturesAndLevelsAgainByteForByte) {
+    struct Written {
+        const char* out;        // under the folder given to the script
+        const char* committed;  // under the content folder
+        bool whole;             // the folder holds only what the script writes
+    };
     const struct {
         const char* script;
-        fs::path committed;  // the folder the script writes by default
-        const char* within;  // where under the given folder it writes that folder's files
+        std::vector<const char*> seeds;  // content files the script adds to, copied in first
+        std::vector<Written> compared;
     } cases[] = {
-        {"make-models.py", kContent / "models", ""},
-        {"make-textures.py", kContent / "textures" / "LEVELS", "LEVELS"},
+        {"make-models.py", {}, {{"", "models", true}}},
+        {"make-textures.py", {}, {{"LEVELS", "textures/LEVELS", true}}},
+        {"make-levels.py",
+         {"scenes/GamePlay.json", "templates/LEVELS/TestTrack.json"},
+         {{"templates/LEVELS", "templates/LEVELS", true}, {"materials/LEVELS", "materials/LEVELS", true},
+          {"config", "config", false}, {"scenes", "scenes", false}}},
     };
     const fs::path scripts = kContent.parent_path() / "scripts";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         const fs::path out = fs::temp_directory_path() / ("hitch-regenerate-" + std::to_string(::getpid()) + "-" + c.script);
         fs::remove_all(out);
+        for (const char* seed : c.seeds) {
+            fs::create_directories((out / seed).parent_path());
+            fs::copy_file(kContent / seed, out / seed);
+        }
         const std::string command = "python3 '" + (scripts / c.script).string() + "' '" + out.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        std::set<std::string> written, committed;
-        for (const auto& e : fs::directory_iterator(out / c.within)) written.insert(e.path().filename().string());
-        for (const auto& e : fs::directory_iterator(c.committed))
-            if (e.is_regular_file()) committed.insert(e.path().filename().string());
-        EXPECT_EQ(written, committed);
-        for (const std::string& name : written) {
-            if (committed.contains(name)) {
-                EXPECT_TRUE(readBytes(out / c.within / name) == readBytes(c.committed / name)) << name << " differs";
+        for (const Written& w : c.compared) {
+            std::set<std::string> written, committed;
+            for (const auto& e : fs::directory_iterator(out / w.out)) written.insert(e.path().filename().string());
+            for (const auto& e : fs::directory_iterator(kContent / w.committed))
+                if (e.is_regular_file() && (w.whole || written.contains(e.path().filename().string())))
+                    committed.insert(e.path().filename().string());
+            EXPECT_EQ(written, committed) << w.committed;
+            for (const std::string& name : written) {
+                if (committed.contains(name)) {
+                    EXPECT_TRUE(readBytes(out / w.out / name) == readBytes(kContent / w.committed / name))
+                        << w.committed << "/" << name << " differs";
+                }
             }
         }
         fs::remove_all(out);
