@@ -3,7 +3,8 @@
 
 Writes content/templates/LEVELS/Career_01..05.json and TimeTrial_01..05.json (each a level's
 ground, road, props, spawn point, missions, finish and autopilot waypoints),
-content/materials/LEVELS/*.json (their colours, textures and glow) and content/config/level_routes.json (each
+content/materials/LEVELS/*.json (their colours, textures and glow), content/meshes/LEVELS
+(the bends' road) and content/config/level_routes.json (each
 level's time limit and the autopilot's route through it, as scenario steps).
 
 Every level is a road laid from straights, bends, hills and bridges; trailers, delivery points
@@ -143,6 +144,41 @@ def material_entry(colour, texture, tiling, emission=None):
     if texture:
         entry["textures"] = {"_MainTex": "LEVELS/" + texture}
     return entry
+
+
+# The bends' meshes the levels use, by resource path: written with the levels.
+BEND_MESHES = {}
+
+
+def bend_mesh(turn, radius, degrees):
+    """The resource path of a mesh of road (asphalt and verges, as Road.gltf#Strip lays them out)
+    turning `degrees` about a centre `radius` metres to the right ("R") or left ("L"), in the
+    frame of its chord: its ends meet the chord's ends, its middle crosses the chord's middle."""
+    path = f"LEVELS/Bend{turn}_{radius:g}_{degrees:g}"
+    if path in BEND_MESHES:
+        return path
+    side = 1.0 if turn == "R" else -1.0
+    half = math.radians(degrees) / 2
+    centre_x = side * radius * math.cos(half)
+    across = ROAD_WIDTH + 2 * VERGE_WIDTH
+    # Across the piece from its left edge: the verge, the asphalt and the other verge, the verges
+    # a little lower, as the road's strip has them.
+    bands = [(-across / 2, -ROAD_WIDTH / 2, -0.004), (-ROAD_WIDTH / 2, ROAD_WIDTH / 2, 0.0), (ROAD_WIDTH / 2, across / 2, -0.004)]
+    rows = 4
+    positions, uvs, indices = [], [], []
+    for left, right, lift in bands:
+        first = len(positions)
+        for k in range(rows + 1):
+            phi = -half + 2 * half * k / rows
+            for lateral in (left, right):
+                r = radius - side * lateral
+                positions.append([r4(centre_x - side * r * math.cos(phi)), lift, r4(r * math.sin(phi))])
+                uvs.append([r4(k / rows * radius * 2 * half / ROAD_PIECE), r4((lateral + across / 2) / across)])
+        for k in range(rows):
+            i = first + 2 * k
+            indices += [i, i + 2, i + 3, i, i + 3, i + 1]
+    BEND_MESHES[path] = {"positions": positions, "normals": [[0, 1, 0]] * len(positions), "uvs": uvs, "indices": indices}
+    return path
 
 
 def pieces(length, piece=ROAD_PIECE):
@@ -326,13 +362,11 @@ class LevelBuilder:
             length = math.dist(a, b)
             y = 0.01 + 0.001 * (index % 5)
             if kind == "B":
-                # Chords of a bend meet at an angle: each reaches past the joint far enough to
-                # close the wedge its outer edge would leave.
-                steps = max(2, math.ceil(segment[2] / 10.0))
-                overlap = (ROAD_WIDTH + 2 * VERGE_WIDTH) * math.tan(math.radians(segment[2] / steps / 2)) + 0.1
+                # A bend is laid chord by chord, each a piece of the ring it turns on.
                 mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+                steps = max(2, math.ceil(segment[2] / 10.0))
                 parts.append(obj(f"Road_{index}", position=(mid[0], y, mid[1]), rotation=(0, heading, 0),
-                                 scale=(ROAD_WIDTH, 1, length + overlap), components=[mesh(ROAD_MODEL + "Strip", material)]))
+                                 components=[mesh(bend_mesh(segment[0], segment[1], segment[2] / steps), material)]))
                 continue
             count, piece = pieces(length)
             for k in range(count):
@@ -1027,6 +1061,8 @@ def main():
         write_json(TEMPLATES / f"{spec['name']}.json", {"object": builder.build()})
         routes[spec["name"]] = {"timeLimit": spec.get("timeLimit"), "reward": spec["reward"], "route": builder.steps}
     write_json(ROUTES, routes)
+    for path, data in BEND_MESHES.items():
+        write_json(ROOT / "meshes" / (path + ".json"), data)
     place_in_gameplay(LEVELS)
     place_in_test_track()
 

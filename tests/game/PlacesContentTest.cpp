@@ -102,6 +102,7 @@ TEST(PlacesContentTest, TheScriptsWriteTheCommittedModelsTexturesAndLevelsAgainB
         {"make-levels.py",
          {"scenes/GamePlay.json", "templates/LEVELS/TestTrack.json"},
          {{"templates/LEVELS", "templates/LEVELS", true}, {"materials/LEVELS", "materials/LEVELS", true},
+          {"meshes/LEVELS", "meshes/LEVELS", true},
           {"config", "config", false}, {"scenes", "scenes", false}}},
     };
     const fs::path scripts = kContent.parent_path() / "scripts";
