@@ -3,22 +3,27 @@
 
 Writes content/templates/LEVELS/Career_01..05.json and TimeTrial_01..05.json (each a level's
 ground, road, props, spawn point, missions, finish and autopilot waypoints),
-content/materials/LEVELS/*.json (their colours) and content/config/level_routes.json (each
+content/materials/LEVELS/*.json (their colours, textures and glow), content/meshes/LEVELS
+(the bends' road) and content/config/level_routes.json (each
 level's time limit and the autopilot's route through it, as scenario steps).
 
 Every level is a road laid from straights, bends, hills and bridges; trailers, delivery points
 and the finish are placed at distances along that road, and props are scattered beside it with
 a fixed seed, so the output is the same on every run:
-`scripts/make-levels.py && git diff --stat content`.
+`scripts/make-levels.py && git diff --stat content`. `scripts/make-levels.py DIR` writes into
+the content folder DIR instead.
 """
 import json
 import math
 import pathlib
 import random
+import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent / "content"
+# The content folder: the repository's, or the one given (which must hold the gameplay scene and
+# the test track's template, which this adds to).
+ROOT = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "content"
 TEMPLATES = ROOT / "templates" / "LEVELS"
-MATERIALS = ROOT / "materials" / "LEVELS"
+MATERIAL_FOLDER = ROOT / "materials" / "LEVELS"
 ROUTES = ROOT / "config" / "level_routes.json"
 GAMEPLAY = ROOT / "scenes" / "GamePlay.json"
 # The gameplay scene's vehicles in inventory order: vehicle 0, every player's, has the pin.
@@ -41,46 +46,67 @@ SPAWN_HEIGHT = 1.0
 # The gap the tractor reverses across from its spawn point to a trailer waiting behind it.
 COUPLING_GAP = 4.0
 
-MATERIAL_COLOURS = {
-    "Grass": [0.34, 0.55, 0.25],
-    "DryGrass": [0.6, 0.58, 0.32],
-    "Dirt": [0.52, 0.4, 0.28],
-    "Sand": [0.8, 0.72, 0.52],
-    "Asphalt": [0.22, 0.22, 0.24],
-    "Verge": [0.45, 0.4, 0.3],
-    "LaneLine": [0.95, 0.95, 0.9],
-    "Bark": [0.4, 0.27, 0.16],
-    "Leaves": [0.2, 0.45, 0.18],
-    "LeavesDark": [0.12, 0.33, 0.15],
-    "LeavesAutumn": [0.78, 0.45, 0.15],
-    "Rock": [0.5, 0.5, 0.52],
-    "Fence": [0.62, 0.48, 0.32],
-    "WallBrick": [0.66, 0.32, 0.24],
-    "WallPlaster": [0.9, 0.86, 0.74],
-    "Roof": [0.35, 0.2, 0.18],
-    "Concrete": [0.68, 0.68, 0.66],
-    "Water": [0.2, 0.45, 0.75],
-    "Rail": [0.85, 0.85, 0.88],
-    "Flag": [0.95, 0.15, 0.1],
-    "Pole": [0.85, 0.85, 0.85],
-    "Delivery": [0.15, 0.75, 0.3],
-    "DeliveryFlag": [0.1, 0.9, 0.35],
-    "Bonus": [1.0, 0.82, 0.1],
-    "FinishLight": [0.97, 0.97, 0.97],
-    "FinishDark": [0.08, 0.08, 0.1],
-    "SignFace": [0.15, 0.35, 0.8],
-    "Warning": [0.95, 0.65, 0.1],
-    "Hill": [0.27, 0.45, 0.22],
-    "HillDry": [0.55, 0.5, 0.3],
-    "Wheat": [0.86, 0.76, 0.35],
-    "Ploughed": [0.42, 0.3, 0.2],
-    "Bush": [0.22, 0.5, 0.2],
-    "Shed": [0.55, 0.6, 0.66],
-    "Start": [0.1, 0.7, 0.25],
-    "Crate": [0.7, 0.5, 0.3],
-    "Window": [0.45, 0.65, 0.85],
-    "Lamp": [1.0, 0.93, 0.6],
+# Each level material: its colour, and optionally the texture it draws (content/textures/LEVELS,
+# made by scripts/make-textures.py), how often that repeats over the surface's texture
+# coordinates ([u, v]: a 100 m ground tile takes it 6.25 times, 16 m each) and the light it gives
+# off unshaded (the markers, lamps and the depots' bands glow in shade as in sun).
+MATERIALS = {
+    "Grass": ([1, 1, 1], "Grass", [6.25, 6.25]),
+    "DryGrass": ([1, 1, 1], "DryGrass", [6.25, 6.25]),
+    "Dirt": ([1, 1, 1], "Dirt", [6.25, 6.25]),
+    # The banks under hills' roads: the level's ground, tiled for a bank some 20 m across.
+    "GrassBank": ([1, 1, 1], "Grass", [1.5, 1.5]),
+    "DryGrassBank": ([1, 1, 1], "DryGrass", [1.5, 1.5]),
+    "DirtBank": ([1, 1, 1], "Dirt", [1.5, 1.5]),
+    # The hills stand far off, where a texture would blur to its mean colour anyway: plain.
+    "Hill": ([0.3, 0.5, 0.22], None, None),
+    "HillDry": ([0.58, 0.54, 0.32], None, None),
+    # The road's pieces are laid some 10 m long, one texture each (make-textures.py).
+    "Road": ([1, 1, 1], "Road", None),
+    "RoadSand": ([1, 1, 1], "RoadSand", None),
+    "Asphalt": ([1, 1, 1], "Asphalt", [8, 2]),
+    "Concrete": ([1, 1, 1], "Concrete", [3, 1]),
+    "Bark": ([1, 1, 1], "Bark", None),
+    "Leaves": ([0.45, 0.75, 0.38], "Leaves", [0.5, 0.5]),
+    "LeavesDark": ([0.28, 0.55, 0.32], "Leaves", [0.5, 0.5]),
+    "LeavesAutumn": ([0.95, 0.62, 0.25], "Leaves", [0.5, 0.5]),
+    "Bush": ([0.42, 0.7, 0.36], "Leaves", None),
+    "Rock": ([1, 1, 1], "Rock", None),
+    "Fence": ([1, 1, 1], "Wood", None),
+    "Crate": ([1, 1, 1], "Wood", None),
+    "Door": ([0.7, 0.62, 0.58], "Wood", None),
+    "Barn": ([1, 1, 1], "BarnWood", None),
+    "WallBrick": ([1, 1, 1], "Brick", None),
+    "WallPlaster": ([1, 1, 1], "Plaster", None),
+    "Roof": ([1, 1, 1], "RoofTiles", None),
+    "Window": ([0.45, 0.65, 0.85], None, None),
+    "Shed": ([0.55, 0.6, 0.66], None, None),
+    "Water": ([0.2, 0.45, 0.75], None, None),
+    "Rail": ([0.85, 0.85, 0.88], None, None),
+    "Pole": ([0.75, 0.75, 0.76], None, None),
+    "SignFace": ([1, 1, 1], "SignFace", None),
+    "WarningFace": ([1, 1, 1], "WarningFace", None),
+    "Warning": ([0.95, 0.65, 0.1], None, None),
+    "Wheat": ([1, 1, 1], "Wheat", [10, 8]),
+    "Ploughed": ([1, 1, 1], "Ploughed", [10, 8]),
+    "Flag": ([0.95, 0.15, 0.1], None, None),
+    "Lamp": ([1.0, 0.93, 0.6], None, None, [0.8, 0.72, 0.4]),
+    "Delivery": ([0.15, 0.75, 0.3], None, None, [0.05, 0.3, 0.1]),
+    "DeliveryLight": ([0.6, 1.0, 0.6], None, None, [0.5, 0.9, 0.5]),
+    "DeliveryFlag": ([0.1, 0.9, 0.35], None, None, [0.05, 0.5, 0.2]),
+    "Bonus": ([1.0, 0.82, 0.1], None, None, [0.6, 0.45, 0.05]),
+    "BonusBanner": ([1.0, 0.82, 0.1], "Checks", [1, 1]),
+    "FinishDark": ([0.08, 0.08, 0.1], None, None),
+    "FinishBanner": ([1, 1, 1], "Checks", [1, 1]),
+    "FinishLamp": ([1.0, 0.97, 0.85], None, None, [0.9, 0.85, 0.7]),
+    "StartBanner": ([0.2, 0.85, 0.35], "Checks", [1, 1]),
+    "StartLamp": ([0.5, 1.0, 0.55], None, None, [0.3, 0.85, 0.35]),
 }
+# The props' models (scripts/make-models.py): one node per part, drawn in a level material.
+PROPS = "models/Props.gltf#"
+ROAD_MODEL = "models/Road.gltf#"
+# Road pieces are cut about this long: the road texture's dashes repeat once per piece.
+ROAD_PIECE = 10.0
 
 
 def r4(value):
@@ -103,6 +129,62 @@ def right(heading):
 
 def mesh(name, material):
     return {"type": "MeshRenderer", "fields": {"mesh": name, "material": "LEVELS/" + material}}
+
+
+def prop(name, material):
+    return mesh(PROPS + name, material)
+
+
+def material_entry(colour, texture, tiling, emission=None):
+    entry = {"colors": {"_Color": colour + [1]}}
+    if tiling:
+        entry["colors"]["_MainTex_ST"] = tiling + [0, 0]
+    if emission:
+        entry["colors"]["_EmissionColor"] = emission + [1]
+    if texture:
+        entry["textures"] = {"_MainTex": "LEVELS/" + texture}
+    return entry
+
+
+# The bends' meshes the levels use, by resource path: written with the levels.
+BEND_MESHES = {}
+
+
+def bend_mesh(turn, radius, degrees):
+    """The resource path of a mesh of road (asphalt and verges, as Road.gltf#Strip lays them out)
+    turning `degrees` about a centre `radius` metres to the right ("R") or left ("L"), in the
+    frame of its chord: its ends meet the chord's ends, its middle crosses the chord's middle."""
+    path = f"LEVELS/Bend{turn}_{radius:g}_{degrees:g}"
+    if path in BEND_MESHES:
+        return path
+    side = 1.0 if turn == "R" else -1.0
+    half = math.radians(degrees) / 2
+    centre_x = side * radius * math.cos(half)
+    across = ROAD_WIDTH + 2 * VERGE_WIDTH
+    # Across the piece from its left edge: the verge, the asphalt and the other verge, the verges
+    # a little lower, as the road's strip has them.
+    bands = [(-across / 2, -ROAD_WIDTH / 2, -0.004), (-ROAD_WIDTH / 2, ROAD_WIDTH / 2, 0.0), (ROAD_WIDTH / 2, across / 2, -0.004)]
+    rows = 4
+    positions, uvs, indices = [], [], []
+    for left, right, lift in bands:
+        first = len(positions)
+        for k in range(rows + 1):
+            phi = -half + 2 * half * k / rows
+            for lateral in (left, right):
+                r = radius - side * lateral
+                positions.append([r4(centre_x - side * r * math.cos(phi)), lift, r4(r * math.sin(phi))])
+                uvs.append([r4(k / rows * radius * 2 * half / ROAD_PIECE), r4((lateral + across / 2) / across)])
+        for k in range(rows):
+            i = first + 2 * k
+            indices += [i, i + 2, i + 3, i, i + 3, i + 1]
+    BEND_MESHES[path] = {"positions": positions, "normals": [[0, 1, 0]] * len(positions), "uvs": uvs, "indices": indices}
+    return path
+
+
+def pieces(length, piece=ROAD_PIECE):
+    """How many pieces of about `piece` metres a stretch of road is cut into, and their length."""
+    count = max(1, round(length / piece))
+    return count, length / count
 
 
 def box_collider(size=None, center=None, trigger=False):
@@ -269,38 +351,29 @@ class LevelBuilder:
         return tiles
 
     def road_pieces(self):
-        """Road strips, verges and the centre line along the flat parts; hills and bridges build
-        their own climbing deck."""
+        """The road along the flat parts, asphalt, lines and verges in one textured strip, cut
+        into pieces of about ROAD_PIECE metres; hills and bridges build their own climbing deck."""
         parts = []
+        material = "RoadSand" if self.spec.get("verge") == "Sand" else "Road"
         for index, (kind, a, b, heading, segment) in enumerate(self.lead_in() + self.road.pieces + self.lead_out()):
             if kind in ("HILL", "BRIDGE"):
                 parts.extend(self.rise(index, a, heading, segment))
                 continue
             length = math.dist(a, b)
-            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
-            overlap = 0.0
-            if kind == "B":
-                # Chords of a bend meet at an angle: each reaches past the joint far enough to
-                # close the wedge its outer edge would leave.
-                steps = max(2, math.ceil(segment[2] / 10.0))
-                overlap = (ROAD_WIDTH + 2 * VERGE_WIDTH) * math.tan(math.radians(segment[2] / steps / 2)) + 0.1
             y = 0.01 + 0.001 * (index % 5)
-            parts.append(obj(f"Road_{index}", position=(mid[0], y, mid[1]), rotation=(0, heading, 0),
-                             scale=(ROAD_WIDTH, 1, length + overlap), components=[mesh("RoadStrip", "Asphalt")]))
-            parts.append(obj(f"Line_{index}", position=(mid[0], y + 0.012, mid[1]), rotation=(0, heading, 0),
-                             scale=(0.18, 1, length + 0.1), components=[mesh("Plane", "LaneLine")]))
-            for side, sign in (("L", -1.0), ("R", 1.0)):
-                rx, rz = right(heading)
-                lateral = sign * (ROAD_WIDTH + VERGE_WIDTH) / 2
-                # On a bend the outer verge runs longer than the centre line, the inner one shorter.
-                stretch = 1.0
-                if kind == "B":
-                    radius = segment[1]
-                    bending_right = segment[0] == "R"
-                    stretch = (radius - lateral if bending_right else radius + lateral) / radius
-                parts.append(obj(f"Verge{side}_{index}", position=(mid[0] + rx * lateral, 0.006, mid[1] + rz * lateral),
-                                 rotation=(0, heading, 0), scale=(VERGE_WIDTH, 1, length * stretch + overlap),
-                                 components=[mesh("Plane", self.spec.get("verge", "Verge"))]))
+            if kind == "B":
+                # A bend is laid chord by chord, each a piece of the ring it turns on.
+                mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+                steps = max(2, math.ceil(segment[2] / 10.0))
+                parts.append(obj(f"Road_{index}", position=(mid[0], y, mid[1]), rotation=(0, heading, 0),
+                                 components=[mesh(bend_mesh(segment[0], segment[1], segment[2] / steps), material)]))
+                continue
+            count, piece = pieces(length)
+            for k in range(count):
+                f = (k + 0.5) / count
+                centre = (a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f)
+                parts.append(obj(f"Road_{index}_{k}", position=(centre[0], y, centre[1]), rotation=(0, heading, 0),
+                                 scale=(ROAD_WIDTH, 1, piece), components=[mesh(ROAD_MODEL + "Strip", material)]))
         return parts
 
     LEAD = 30.0
@@ -342,15 +415,21 @@ class LevelBuilder:
             t = math.radians(tilt)
             normal = (fx * math.sin(t), math.cos(t), fz * math.sin(t))
             lift = thickness / 2 + 0.012
-            line = tuple(c + n * lift for c, n in zip(centre, normal))
-            parts.append(obj(f"{name}Line_{index}", position=line, rotation=(tilt, heading, 0), scale=(0.18, 0.02, length),
-                             components=[mesh("Box", "LaneLine")]))
+            surface = tuple(c + n * lift for c, n in zip(centre, normal))
+            # The road's own surface on the deck, in pieces along its slope.
+            along = (fx * math.cos(t), -math.sin(t), fz * math.cos(t))
+            count, piece = pieces(length)
+            for k in range(count):
+                offset = (k + 0.5) * piece - length / 2
+                at_piece = tuple(c + d * offset for c, d in zip(surface, along))
+                parts.append(obj(f"{name}Lane_{index}_{k}", position=at_piece, rotation=(tilt, heading, 0),
+                                 scale=(ROAD_WIDTH, 1, piece), components=[mesh(ROAD_MODEL + "Lane", "Road")]))
             if not bridge:
                 # A hill's road runs on a broad bank of the level's ground, not on a bare ridge.
                 bank = (centre[0], centre[1] - 0.03, centre[2])
                 parts.append(obj(f"{name}Bank_{index}", position=bank, rotation=(tilt, heading, 0),
                                  scale=(ROAD_WIDTH + 14.0, thickness, length), tag="ground",
-                                 components=[box_collider(), mesh("Box", self.spec["ground"])]))
+                                 components=[box_collider(), mesh("Box", self.spec["ground"] + "Bank")]))
 
         for name, begin, length, climb in (("Up", 0.0, up, height), ("Down", up + top, down, -height)):
             angle = math.degrees(math.atan2(climb, length))
@@ -371,9 +450,18 @@ class LevelBuilder:
             for side, sign in (("L", -1.0), ("R", 1.0)):
                 lateral = sign * (ROAD_WIDTH / 2 + 0.15)
                 px, py, pz = at(up + top / 2, height + 0.5)
+                rail_length = top + up * 0.3
                 parts.append(obj(f"Rail{side}_{index}", position=(px + rx * lateral, py, pz + rz * lateral),
-                                 rotation=(0, heading, 0), scale=(0.3, 1.0, top + up * 0.3),
-                                 components=[box_collider(), mesh("Box", "Rail")]))
+                                 rotation=(0, heading, 0), scale=(0.3, 1.0, rail_length), components=[box_collider()]))
+                # Drawn as a guardrail, its beam on the road's side, along the block that holds
+                # vehicles on the deck.
+                count, section = pieces(rail_length, 4.0)
+                for k in range(count):
+                    offset = (k + 0.5) * section - rail_length / 2
+                    parts.append(obj(f"Guardrail{side}{k}_{index}",
+                                     position=(px + rx * lateral + fx * offset, py - 0.5, pz + rz * lateral + fz * offset),
+                                     rotation=(0, heading + (180 if sign < 0 else 0), 0), scale=(1, 1, section / 4.0),
+                                     components=[prop("GuardrailSection", "Rail")]))
                 for k, d in enumerate((up, up + top)):
                     qx, qy, qz = at(d, height / 2 - 0.5)
                     parts.append(obj(f"Pier{side}{k}_{index}", position=(qx + rx * lateral, qy, qz + rz * lateral),
@@ -412,18 +500,20 @@ class LevelBuilder:
         height = self.rng.uniform(3.0, 5.5)
         crown = self.rng.uniform(2.6, 4.2)
         leaves = self.rng.choice(self.spec.get("leaves", ["Leaves", "LeavesDark"]))
+        # Dark needles make a conifer, 8 m tall and 4 m across as modelled; other leaves a
+        # broadleaf, 7.6 m by 5.6 m. Either reaches as high and wide as its trunk and crown say.
+        kind, tall, wide = ("Conifer", 8.0, 4.0) if leaves == "LeavesDark" else ("Broadleaf", 7.6, 5.6)
+        size = (crown * 1.15 / wide, (height + crown * 0.85) / tall, crown * 1.15 / wide)
         return obj(f"Tree_{index}", position=(x, 0, z),
                    components=[box_collider(size=(0.6, height, 0.6), center=(0, height / 2, 0))],
-                   children=[obj("Trunk", position=(0, height / 2, 0), scale=(0.5, height, 0.5),
-                                 components=[mesh("Cylinder", "Bark")]),
-                             obj("Crown", position=(0, height + crown * 0.3, 0), scale=(crown, crown * 1.1, crown),
-                                 components=[mesh("Sphere", leaves)])])
+                   children=[obj("Trunk", scale=size, components=[prop(kind + "Trunk", "Bark")]),
+                             obj("Crown", scale=size, components=[prop(kind + "Crown", leaves)])])
 
     def rock(self, index, x, z):
         size = self.rng.uniform(1.0, 2.6)
         return obj(f"Rock_{index}", position=(x, size * 0.3, z), rotation=(0, self.rng.uniform(0, 180), 0),
                    scale=(size * 1.3, size * 0.8, size),
-                   components=[box_collider(size=(0.8, 0.8, 0.8)), mesh("Sphere", "Rock")])
+                   components=[box_collider(size=(0.8, 0.8, 0.8)), prop(f"Rock_{index % 3 + 1}", "Rock")])
 
     def building(self, index, distance, side):
         width = self.rng.uniform(7.0, 11.0)
@@ -435,14 +525,16 @@ class LevelBuilder:
             return None
         self.keep_out.append((x, z, max(width, depth) / 2 + 1))
         wall = self.rng.choice(("WallBrick", "WallPlaster"))
+        # Every third is a barn of red boards under a metal roof; the rest are houses.
+        if index % 3 == 0:
+            parts = (("Walls", "BarnWalls", "Barn"), ("Roof", "BarnRoof", "Shed"), ("Door", "BarnDoor", "Door"))
+        else:
+            parts = (("Walls", "HouseWalls", wall), ("Roof", "HouseRoof", "Roof"), ("Windows", "HouseWindows", "Window"),
+                     ("Door", "HouseDoor", "Door"))
         return obj(f"House_{index}", position=(x, 0, z), rotation=(0, heading, 0),
                    components=[box_collider(size=(depth, height, width), center=(0, height / 2, 0))],
-                   children=[obj("Walls", position=(0, height / 2, 0), scale=(depth, height, width),
-                                 components=[mesh("Box", wall)]),
-                             obj("Roof", position=(0, height + 0.6, 0), scale=(depth + 0.8, 1.2, width + 0.8),
-                                 components=[mesh("Box", "Roof")]),
-                             obj("Door", position=(-side * (depth / 2 + 0.02), 1.1, 0), scale=(0.05, 2.2, 1.2),
-                                 components=[mesh("Box", "Roof")])])
+                   children=[obj(name, scale=(depth, height, width), components=[prop(node, material)])
+                             for name, node, material in parts])
 
     def fence(self, index, distance, side, length):
         lateral = side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 2.0)
@@ -451,14 +543,11 @@ class LevelBuilder:
         along = [(x + fx * length * t, z + fz * length * t) for t in (-0.5, -0.25, 0.0, 0.25, 0.5)]
         if any(math.dist(p, (kx, kz)) < kr for p in along for kx, kz, kr in self.keep_out):
             return None
-        posts = [obj(f"Post_{k}", position=(0, 0.6, -length / 2 + k * length / 4), scale=(0.15, 1.2, 0.15),
-                     components=[mesh("Box", "Fence")]) for k in range(5)]
+        count, section = pieces(length, 3.0)
+        sections = [obj(f"Section_{k + 1}", position=(0, 0, -length / 2 + (k + 0.5) * section), scale=(1, 1, section / 3.0),
+                        components=[prop("FenceSection", "Fence")]) for k in range(count)]
         return obj(f"Fence_{index}", position=(x, 0, z), rotation=(0, heading, 0),
-                   components=[box_collider(size=(0.2, 1.2, length), center=(0, 0.6, 0))],
-                   children=posts + [obj("Rail_1", position=(0, 0.9, 0), scale=(0.08, 0.15, length),
-                                         components=[mesh("Box", "Fence")]),
-                                     obj("Rail_2", position=(0, 0.45, 0), scale=(0.08, 0.15, length),
-                                         components=[mesh("Box", "Fence")])])
+                   components=[box_collider(size=(0.2, 1.2, length), center=(0, 0.6, 0))], children=sections)
 
     def sign(self, index, distance, face):
         (x, z), heading = self.road.offset(distance, ROAD_WIDTH / 2 + VERGE_WIDTH + 0.8)
@@ -467,8 +556,8 @@ class LevelBuilder:
         self.keep_out.append((x, z, 1.0))
         return obj(f"Sign_{index}", position=(x, 0, z), rotation=(0, heading + 180, 0),
                    components=[box_collider(size=(0.2, 2.6, 0.2), center=(0, 1.3, 0))],
-                   children=[obj("Pole", position=(0, 1.2, 0), scale=(0.12, 2.4, 0.12), components=[mesh("Cylinder", "Pole")]),
-                             obj("Face", position=(0, 2.5, 0), scale=(1.2, 0.9, 0.06), components=[mesh("Box", face)])])
+                   children=[obj("Pole", components=[prop("SignPost", "Pole")]),
+                             obj("Face", components=[prop(face, face)])])
 
     def lamp(self, index, distance, side):
         """A street lamp at the road's edge, its head leaning over the road."""
@@ -478,9 +567,8 @@ class LevelBuilder:
         self.keep_out.append((x, z, 0.8))
         return obj(f"Lamp_{index}", position=(x, 0, z), rotation=(0, heading + (90 if side > 0 else -90), 0),
                    components=[box_collider(size=(0.25, 5.0, 0.25), center=(0, 2.5, 0))],
-                   children=[obj("Post", position=(0, 2.5, 0), scale=(0.15, 5.0, 0.15), components=[mesh("Cylinder", "Pole")]),
-                             obj("Arm", position=(0, 4.9, -0.6), scale=(0.1, 0.1, 1.3), components=[mesh("Box", "Pole")]),
-                             obj("Light", position=(0, 4.75, -1.2), scale=(0.5, 0.25, 0.5), components=[mesh("Sphere", "Lamp")])])
+                   children=[obj("Post", components=[prop("LampPost", "Pole")]),
+                             obj("Light", components=[prop("LampHead", "Lamp")])])
 
     def stunt_ramp(self, index, distance, side):
         (x, z), heading = self.road.offset(distance, side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 10.0))
@@ -515,7 +603,7 @@ class LevelBuilder:
     def bush(self, index, x, z):
         size = self.rng.uniform(0.9, 1.8)
         return obj(f"Bush_{index}", position=(x, size * 0.35, z), scale=(size * 1.4, size, size * 1.2),
-                   components=[box_collider(size=(0.7, 0.8, 0.7)), mesh("Sphere", "Bush")])
+                   components=[box_collider(size=(0.7, 0.8, 0.7)), prop("Bush", "Bush")])
 
     def field(self, index, distance, side, size):
         lateral = side * (ROAD_WIDTH / 2 + VERGE_WIDTH + 6.0 + size[0] / 2)
@@ -541,13 +629,13 @@ class LevelBuilder:
         self.keep_out.append((x, z, 9.0))
         walls = [("Back", (-4.5, 3.0, 0), (0.4, 6.0, 14.0)), ("End_1", (0, 3.0, -7.0), (9.0, 6.0, 0.4)),
                  ("End_2", (0, 3.0, 7.0), (9.0, 6.0, 0.4))]
-        children = [obj(name, position=at, scale=size, components=[box_collider(), mesh("Box", "Shed")])
-                    for name, at, size in walls]
-        children.append(obj("Roof", position=(0, 6.3, 0), scale=(10.0, 0.6, 15.0), components=[mesh("Box", "Roof")]))
-        children.append(obj("Band", position=(4.6, 5.5, 0), scale=(0.2, 0.8, 14.0), components=[mesh("Box", "DeliveryFlag")]))
+        # The walls hold the colliders; the modelled shed draws them, its roof and its band.
+        children = [obj(name, position=at, scale=size, components=[box_collider()]) for name, at, size in walls]
+        children += [obj("Shell", components=[prop("DepotShell", "Shed")]), obj("Roof", components=[prop("DepotRoof", "Roof")]),
+                     obj("Band", components=[prop("DepotBand", "DeliveryFlag")])]
         for k in range(3):
             children.append(obj(f"Crate_{k + 1}", position=(-3.2, 0.6 + 1.2 * (k // 2), -4.5 + 1.3 * k), scale=(1.2, 1.2, 1.2),
-                                components=[box_collider(), mesh("Box", "Crate")]))
+                                components=[box_collider(), prop("Crate", "Crate")]))
         return obj(f"Depot_{mission}", position=(x, 0, z), rotation=(0, heading, 0), children=children)
 
     def near(self, distance, side, place):
@@ -566,14 +654,12 @@ class LevelBuilder:
         by its door."""
         (x, z), heading = self.road.offset(connector_distance - 4.0, ROAD_WIDTH / 2 + VERGE_WIDTH + 6.0)
         self.keep_out.append((x, z, 8.0))
-        children = [obj("Walls", position=(0, 1.75, 0), scale=(6.0, 3.5, 9.0), components=[mesh("Box", "WallPlaster")]),
-                    obj("Roof", position=(0, 3.7, 0), scale=(6.6, 0.4, 9.6), components=[mesh("Box", "Roof")]),
-                    obj("Window_1", position=(-3.02, 2.0, -2.2), scale=(0.05, 1.2, 2.2), components=[mesh("Box", "Window")]),
-                    obj("Window_2", position=(-3.02, 2.0, 2.2), scale=(0.05, 1.2, 2.2), components=[mesh("Box", "Window")]),
-                    obj("Door", position=(-3.02, 1.1, 0), scale=(0.05, 2.2, 1.1), components=[mesh("Box", "Roof")])]
+        # The houses' model at the office's size: it draws in their batches.
+        children = [obj(name, scale=(6.0, 3.5, 9.0), components=[prop("House" + name, material)])
+                    for name, material in (("Walls", "WallPlaster"), ("Roof", "Roof"), ("Windows", "Window"), ("Door", "Door"))]
         for k in range(4):
             children.append(obj(f"Pallet_{k + 1}", position=(-4.5, 0.45 + 0.9 * (k // 2), 3.2 + 1.0 * (k % 2)),
-                                scale=(0.9, 0.9, 0.9), components=[box_collider(), mesh("Box", "Crate")]))
+                                scale=(0.9, 0.9, 0.9), components=[box_collider(), prop("Crate", "Crate")]))
         return obj("Yard", position=(x, 0, z), rotation=(0, heading, 0),
                    components=[box_collider(size=(6.0, 3.5, 9.0), center=(0, 1.75, 0))], children=children)
 
@@ -597,7 +683,7 @@ class LevelBuilder:
         for i, (distance, side, length) in enumerate(spec.get("fences", []), start=1):
             placed.append(self.fence(i, distance, side, length))
         for i, distance in enumerate(spec.get("signs", []), start=1):
-            placed.append(self.sign(i, distance, "Warning" if i % 2 == 0 else "SignFace"))
+            placed.append(self.sign(i, distance, "WarningFace" if i % 2 == 0 else "SignFace"))
         for i, distance in enumerate(spec.get("lamps", []), start=1):
             placed.append(self.lamp(i, distance, 1.0 if i % 2 else -1.0))
         out.extend(p for p in placed if p)
@@ -617,24 +703,13 @@ class LevelBuilder:
                     components=[mesh("Cylinder", "Pole")]),
                 obj("Cloth", position=(0.6, 0.3, 0), scale=(1.2, 0.8, 0.05), components=[mesh("Box", material)])]
 
-    def arch(self, name, distance, light, dark, tag=None, trigger_size=None):
-        """An arch across the road: two posts and a banner of checks, readable from afar."""
+    def arch(self, name, distance, banner, lamps, tag=None, trigger_size=None):
+        """An arch across the road: dark posts under a chequered banner (with a chequered line on
+        the road under it), lights that glow on its posts and top."""
         (x, z), heading = self.road.pose(distance)
-        half = ROAD_WIDTH / 2 + 1.5
-        children = []
-        for side, sign in (("L", -1.0), ("R", 1.0)):
-            children.append(obj(f"Post{side}", position=(sign * half, 0.5, 0), scale=(0.5, 6.0, 0.5),
-                                components=[mesh("Box", dark)]))
-        cells = 10
-        for k in range(cells):
-            for row in range(2):
-                material = light if (k + row) % 2 == 0 else dark
-                children.append(obj(f"Check_{row}_{k}", position=(-half + (k + 0.5) * 2 * half / cells, 3.2 - row * 0.6, 0),
-                                    scale=(2 * half / cells, 0.6, 0.3), components=[mesh("Box", material)]))
-        for k in range(cells):
-            material = light if k % 2 == 0 else dark
-            children.append(obj(f"Stripe_{k}", position=(-ROAD_WIDTH / 2 + (k + 0.5) * ROAD_WIDTH / cells, -2.48, 0),
-                                scale=(ROAD_WIDTH / cells, 0.02, 1.2), components=[mesh("Box", material)]))
+        children = [obj("Frame", position=(0, -2.5, 0), components=[prop("ArchFrame", "FinishDark")]),
+                    obj("Banner", position=(0, -2.5, 0), components=[prop("ArchBanner", banner)]),
+                    obj("Lights", position=(0, -2.5, 0), components=[prop("ArchLights", lamps)])]
         components = [box_collider(size=trigger_size, trigger=True)] if trigger_size else []
         return obj(name, position=(x, 2.5, z), rotation=(0, heading, 0), tag=tag, components=components, children=children)
 
@@ -682,10 +757,13 @@ class LevelBuilder:
                                {"type": "MissionKit", "fields": {"missionID": mission, "successCoin": 50 * mission}}],
                    children=[obj("Pad", position=(0, -2.47, -pad_length / 2 + 2.0), scale=(ROAD_WIDTH - 0.4, 0.02, pad_length),
                                  components=[mesh("Box", "Delivery")]),
+                             # A glowing ring round the bay and a lit arch over its far end.
+                             obj("Arch", position=(0, -2.5, 0), components=[prop("DeliveryArch", "Pole")]),
+                             obj("Lights", position=(0, -2.5, 0), components=[prop("DeliveryLights", "DeliveryLight")]),
                              obj("Flag", position=(ROAD_WIDTH / 2 + 1.2, 2.2, 0), children=self.flag("DeliveryFlag", 6.0))])
 
     def bonus_point(self, index, distance):
-        return self.arch(f"Bonus_{index}", distance, "Bonus", "Warning", tag="EndBonusPoint",
+        return self.arch(f"Bonus_{index}", distance, "BonusBanner", "Bonus", tag="EndBonusPoint",
                          trigger_size=(ROAD_WIDTH + 2.0, 5.0, 2.0))
 
     # ---- route -----------------------------------------------------------------------------
@@ -726,12 +804,14 @@ class LevelBuilder:
         finish = self.finish(position)
 
         (sx, sz), spawn_heading = self.road.pose(spawn_distance)
-        ground = self.ground() + self.road_pieces()
-        ground += self.backdrop()
+        tiles = self.ground()
+        # The road comes first, so its material is drawn before the ground's and the depth test
+        # spares shading the ground under it.
+        ground = self.road_pieces() + tiles + self.backdrop()
         props = self.props()
         if not missions:
             # A time trial without a trailer starts under a gate of its own.
-            props.append(self.arch("Start", spawn_distance + 8.0, "FinishLight", "Start"))
+            props.append(self.arch("Start", spawn_distance + 8.0, "StartBanner", "StartLamp"))
         return {"name": self.name, "children": [
             obj("Ground", children=ground),
             obj("Missions", children=mission_objects),
@@ -795,7 +875,7 @@ class LevelBuilder:
         self.drive("drive through the finish", position, finish_distance, end, speed=self.spec.get("speed", 11.0),
                    radius=6.5)
         self.steps.append({"name": "wait for the win", "waitFor": {"trace": {"kind": "level_won"}}, "timeout": 6})
-        return self.arch("Finish", finish_distance, "FinishLight", "FinishDark", tag="Finish",
+        return self.arch("Finish", finish_distance, "FinishBanner", "FinishLamp", tag="Finish",
                          trigger_size=(ROAD_WIDTH + 4.0, 5.0, 2.0))
 
     def layby(self, mission, distance, lateral):
@@ -896,6 +976,7 @@ def place_in_gameplay(specs):
     """Puts the level objects into the gameplay scene, replacing earlier copies of them, and
     the time trials' limits into its countdown; every other object stays as it stands."""
     scene = json.loads(GAMEPLAY.read_text())
+    before = json.dumps(scene)
     ours = gameplay_objects(specs)
     names = {o["name"] for o in ours}
     kept = [o for o in scene["objects"] if o["name"] not in names]
@@ -903,19 +984,87 @@ def place_in_gameplay(specs):
     limits = [spec["timeLimit"] for spec in specs if spec["name"].startswith("TimeTrial_")]
     for timer in components_of(scene["objects"], "Timer"):
         timer.setdefault("fields", {})["TimeToCompleteLevel"] = limits
-    GAMEPLAY.write_text(json.dumps(scene, indent=2) + "\n")
+    # Other hands edit the scene too: it is written only when the levels' part of it changed,
+    # so their layout of the rest stays as they left it.
+    if json.dumps(scene) != before:
+        GAMEPLAY.write_text(json.dumps(scene, indent=2) + "\n")
+
+
+TEST_TRACK = ROOT / "templates" / "LEVELS" / "TestTrack.json"
+# The test track's bend: its centre and the radius its guardrail runs at, beyond the curbs.
+TRACK_BEND = (20.0, 40.0)
+TRACK_RAIL_RADIUS = 29.0
+
+
+def guardrail_run(name, points):
+    """Guardrail sections of 4 m, each with its collider, from point to point of a polyline;
+    the beam on the right of the direction of travel."""
+    sections = []
+    for a, b in zip(points, points[1:]):
+        count, section = pieces(math.dist(a, b), 4.0)
+        heading = math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
+        for k in range(count):
+            f = (k + 0.5) / count
+            at = (a[0] + (b[0] - a[0]) * f, 0, a[1] + (b[1] - a[1]) * f)
+            sections.append(obj(f"{name}_{len(sections) + 1}", position=at, rotation=(0, heading + 180, 0),
+                                scale=(1, 1, section / 4.0),
+                                components=[box_collider(size=(0.3, 0.8, 4.0), center=(0, 0.4, 0)),
+                                            prop("GuardrailSection", "Rail")]))
+    return sections
+
+
+def test_track_props():
+    """The test track's props, clear of where its scenarios drive: a guardrail round the outside
+    of the bend, signs before it and along the straights, trees and rocks further out."""
+    cx, cz = TRACK_BEND
+    arc = [(cx - TRACK_RAIL_RADIUS * math.cos(math.radians(a)), cz + TRACK_RAIL_RADIUS * math.sin(math.radians(a)))
+           for a in range(0, 91, 10)]
+    rail = guardrail_run("Guardrail", [(cx - TRACK_RAIL_RADIUS, 12.0)] + arc + [(85.0, cz + TRACK_RAIL_RADIUS)])
+    signs = [obj(f"Sign_{k + 1}", position=(x, 0, z), rotation=(0, heading, 0),
+                 components=[box_collider(size=(0.2, 2.6, 0.2), center=(0, 1.3, 0))],
+                 children=[obj("Pole", components=[prop("SignPost", "Pole")]), obj("Face", components=[prop(face, face)])])
+             for k, (x, z, heading, face) in enumerate(((7.5, 5.0, 180, "SignFace"), (7.5, 28.0, 180, "WarningFace"),
+                                                         (45.0, 52.5, 270, "SignFace")))]
+    trees = []
+    for k, (x, z, height, crown, kind, leaves) in enumerate((
+            (30, 10, 4.5, 3.6, "Broadleaf", "Leaves"), (38, -6, 5.0, 3.2, "Conifer", "LeavesDark"),
+            (52, 22, 4.0, 4.0, "Broadleaf", "LeavesAutumn"), (-16, 56, 5.5, 3.4, "Conifer", "LeavesDark"),
+            (60, 82, 4.8, 3.8, "Broadleaf", "Leaves"), (76, 78, 5.2, 3.0, "Conifer", "LeavesDark"),
+            (30, 86, 4.2, 4.2, "Broadleaf", "Leaves"), (6, 80, 5.0, 3.4, "Conifer", "LeavesDark"))):
+        tall, wide = (8.0, 4.0) if kind == "Conifer" else (7.6, 5.6)
+        size = (crown * 1.15 / wide, (height + crown * 0.85) / tall, crown * 1.15 / wide)
+        trees.append(obj(f"Tree_{k + 1}", position=(x, 0, z),
+                         components=[box_collider(size=(0.6, height, 0.6), center=(0, height / 2, 0))],
+                         children=[obj("Trunk", scale=size, components=[prop(kind + "Trunk", "Bark")]),
+                                   obj("Crown", scale=size, components=[prop(kind + "Crown", leaves)])]))
+    rocks = [obj(f"Rock_{k + 1}", position=(x, size * 0.3, z), rotation=(0, turn, 0), scale=(size * 1.3, size * 0.8, size),
+                 components=[box_collider(size=(0.8, 0.8, 0.8)), prop(f"Rock_{k % 3 + 1}", "Rock")])
+             for k, (x, z, size, turn) in enumerate(((44, 8, 1.6, 30), (26, -14, 1.2, 100), (-20, 70, 2.0, 60)))]
+    return obj("Props", children=rail + signs + trees + rocks)
+
+
+def place_in_test_track():
+    """Puts the props into the test track's template, replacing an earlier copy of them; the
+    rest of the hand-made track stays as it stands."""
+    track = json.loads(TEST_TRACK.read_text())
+    children = [c for c in track["object"]["children"] if c["name"] != "Props"]
+    track["object"]["children"] = children + [test_track_props()]
+    write_json(TEST_TRACK, track)
 
 
 def main():
-    for name, rgb in MATERIAL_COLOURS.items():
-        write_json(MATERIALS / f"{name}.json", {"colors": {"_Color": rgb + [1]}})
+    for name, values in MATERIALS.items():
+        write_json(MATERIAL_FOLDER / f"{name}.json", material_entry(*values))
     routes = {}
     for spec in LEVELS:
         builder = LevelBuilder(spec)
         write_json(TEMPLATES / f"{spec['name']}.json", {"object": builder.build()})
         routes[spec["name"]] = {"timeLimit": spec.get("timeLimit"), "reward": spec["reward"], "route": builder.steps}
     write_json(ROUTES, routes)
+    for path, data in BEND_MESHES.items():
+        write_json(ROOT / "meshes" / (path + ".json"), data)
     place_in_gameplay(LEVELS)
+    place_in_test_track()
 
 
 if __name__ == "__main__":

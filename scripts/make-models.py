@@ -15,15 +15,32 @@ materials' names under content/materials/CARS ("TractorBody" is the paintable bo
 import json
 import math
 import os
+import random
 import struct
 import sys
 
 
 class Part:
-    """Triangles of one material: flat-shaded faces, each with its own vertices."""
+    """Triangles of one material: flat-shaded faces, each with its own vertices.
 
-    def __init__(self):
+    Texture coordinates follow `mapping`: None lays (x + z, y) on every face; a triple of
+    metres per texture along x, y and z projects each face along the axis its normal leans to
+    most (a box mapping), so a tiled texture keeps its size on every face."""
+
+    def __init__(self, mapping=None):
         self.positions, self.normals, self.uvs, self.indices = [], [], [], []
+        self.mapping = mapping
+
+    def uv(self, p, normal):
+        if self.mapping is None:
+            return (p[0] + p[2], p[1])
+        sx, sy, sz = self.mapping
+        n = [abs(c) for c in normal]
+        if n[1] >= n[0] and n[1] >= n[2]:
+            return (p[0] / sx, p[2] / sz)
+        if n[0] >= n[2]:
+            return (p[2] / sz, p[1] / sy)
+        return (p[0] / sx, p[1] / sy)
 
     def polygon(self, points, outward_from):
         """A convex polygon, wound so its normal points away from outward_from."""
@@ -36,12 +53,13 @@ class Part:
             points, normal = points[::-1], scale(normal, -1.0)
         self.fan(points, normal)
 
-    def fan(self, points, normal, smooth_normals=None):
+    def fan(self, points, normal, smooth_normals=None, uvs=None):
         first = len(self.positions)
+        face_normal = normal if normal is not None else smooth_normals[0]
         for k, p in enumerate(points):
             self.positions.append(tuple(p))
             self.normals.append(tuple(smooth_normals[k]) if smooth_normals else tuple(normal))
-            self.uvs.append((p[0] + p[2], p[1]))
+            self.uvs.append(tuple(uvs[k]) if uvs else self.uv(p, face_normal))
         for k in range(1, len(points) - 1):
             self.indices += [first, first + k, first + k + 1]
 
@@ -172,6 +190,29 @@ MATERIALS = {
     "Tyre": (0.08, 0.08, 0.09, 1.0),
     "Rim": (0.7, 0.7, 0.72, 1.0),
     "Cargo": (0.62, 0.45, 0.25, 1.0),
+    "Road": (0.3, 0.3, 0.32, 1.0),
+    "Bark": (0.4, 0.27, 0.16, 1.0),
+    "Leaves": (0.2, 0.45, 0.18, 1.0),
+    "Bush": (0.22, 0.5, 0.2, 1.0),
+    "Rock": (0.5, 0.5, 0.52, 1.0),
+    "Fence": (0.62, 0.48, 0.32, 1.0),
+    "Rail": (0.8, 0.8, 0.82, 1.0),
+    "WallBrick": (0.66, 0.32, 0.24, 1.0),
+    "WallPlaster": (0.9, 0.86, 0.74, 1.0),
+    "Roof": (0.45, 0.22, 0.16, 1.0),
+    "Window": (0.45, 0.65, 0.85, 1.0),
+    "Door": (0.4, 0.28, 0.18, 1.0),
+    "Barn": (0.58, 0.18, 0.12, 1.0),
+    "Shed": (0.55, 0.6, 0.66, 1.0),
+    "DeliveryFlag": (0.1, 0.9, 0.35, 1.0),
+    "SignFace": (0.15, 0.35, 0.8, 1.0),
+    "Warning": (0.95, 0.65, 0.1, 1.0),
+    "Pole": (0.75, 0.75, 0.75, 1.0),
+    "DeliveryLight": (0.6, 1.0, 0.6, 1.0),
+    "FinishDark": (0.08, 0.08, 0.1, 1.0),
+    "FinishBanner": (0.97, 0.97, 0.97, 1.0),
+    "FinishLamp": (1.0, 0.95, 0.7, 1.0),
+    "Crate": (0.7, 0.5, 0.3, 1.0),
 }
 
 
@@ -425,18 +466,7 @@ def trailer(folder):
 def cargo(folder):
     """Cargo in the unit cube, as the templates' cargo boxes are sized."""
     model = Model("Cargo")
-    crate = Part()
-    crate.box((-0.46, -0.46, -0.46), (0.46, 0.46, 0.46))
-    for a in range(3):
-        for s1 in (-1, 1):
-            for s2 in (-1, 1):
-                low, high = [0.0] * 3, [0.0] * 3
-                low[a], high[a] = -0.5, 0.5
-                for b, s in (((a + 1) % 3, s1), ((a + 2) % 3, s2)):
-                    low[b], high[b] = sorted((s * 0.5, s * 0.4))
-                crate.box(low, high, bevel=0.01)
-    for side in (-1, 1):
-        crate.box((-0.4, -0.04, min(side * 0.46, side * 0.5)), (0.4, 0.04, max(side * 0.46, side * 0.5)))
+    crate = cargo_crate(Part())
     pallet = Part()
     for k in range(5):
         x = -0.42 + k * 0.21
@@ -526,6 +556,398 @@ def cars(folder):
                  four_wheels(1.0, -0.2, 2.3, -1.9, 0.48, 0.625, 0.3187))
 
 
+# ---- the levels' props and road --------------------------------------------------------------
+#
+# Props.gltf holds every prop a level places; each node is drawn in the content material of the
+# same name under content/materials/LEVELS (a crown in whichever leaves the level grows). Trees,
+# bushes, rocks, houses and barns fit the spaces the levels give them as sizes (a tree's height
+# and crown, a house's walls), so a level scales one node per kind and its copies batch; fence
+# and guardrail sections are laid end to end; the depot and the markers are in
+# metres, as the levels build them.
+
+# Metres per texture of the tiled surfaces, along x, y and z.
+PER_METRE = (1.0, 1.0, 1.0)
+
+
+def irregular_blob(part, centre, radii, rng, roughness=0.18, detail=1, flat_bottom=None):
+    """A lumpy ball: an icosahedron split detail times, each corner pushed in or out by
+    roughness, flat shaded; cut flat below flat_bottom (a height in the blob's units)."""
+    t = (1 + math.sqrt(5)) / 2
+    corners = [(-1, t, 0), (1, t, 0), (-1, -t, 0), (1, -t, 0), (0, -1, t), (0, 1, t), (0, -1, -t), (0, 1, -t),
+               (t, 0, -1), (t, 0, 1), (-t, 0, -1), (-t, 0, 1)]
+    faces = [(0, 11, 5), (0, 5, 1), (0, 1, 7), (0, 7, 10), (0, 10, 11), (1, 5, 9), (5, 11, 4), (11, 10, 2), (10, 7, 6),
+             (7, 1, 8), (3, 9, 4), (3, 4, 2), (3, 2, 6), (3, 6, 8), (3, 8, 9), (4, 9, 5), (2, 4, 11), (6, 2, 10),
+             (8, 6, 7), (9, 8, 1)]
+    points = [scale(c, 1 / length(c)) for c in corners]
+    for _ in range(detail):
+        middle = {}
+
+        def mid(a, b):
+            key = (min(a, b), max(a, b))
+            if key not in middle:
+                m = [(points[a][i] + points[b][i]) / 2 for i in range(3)]
+                points.append(scale(m, 1 / length(m)))
+                middle[key] = len(points) - 1
+            return middle[key]
+
+        split = []
+        for a, b, c in faces:
+            ab, bc, ca = mid(a, b), mid(b, c), mid(c, a)
+            split += [(a, ab, ca), (b, bc, ab), (c, ca, bc), (ab, bc, ca)]
+        faces = split
+    pushed = []
+    for p in points:
+        r = 1 + rng.uniform(-roughness, roughness)
+        q = [centre[i] + p[i] * radii[i] * r for i in range(3)]
+        if flat_bottom is not None:
+            q[1] = max(q[1], flat_bottom)
+        pushed.append(tuple(q))
+    for a, b, c in faces:
+        tri = [pushed[a], pushed[b], pushed[c]]
+        normal = cross(sub(tri[1], tri[0]), sub(tri[2], tri[0]))
+        if length(normal) < 1e-9:
+            continue
+        normal = scale(normal, 1 / length(normal))
+        # Every face looks away from the centre, a face cut flat on the ground downwards.
+        if dot(normal, sub(tri[0], centre)) < 0:
+            tri, normal = tri[::-1], scale(normal, -1)
+        part.fan(tri, normal)
+    return part
+
+
+def trunk(part, base, top, radius_low, radius_high, segments=8, per_metre_v=1.0):
+    """A tapering, faceted trunk or branch from base to top, its bark laid around and up it."""
+    axis = sub(top, base)
+    height = length(axis)
+    up = scale(axis, 1 / height)
+    side = cross(up, (0, 0, 1)) if abs(up[2]) < 0.9 else cross(up, (1, 0, 0))
+    side = scale(side, 1 / length(side))
+    other = cross(up, side)
+
+    def ring_point(centre, r, a):
+        return tuple(centre[i] + (side[i] * math.cos(a) + other[i] * math.sin(a)) * r for i in range(3))
+
+    for k in range(segments):
+        a0, a1 = 2 * math.pi * k / segments, 2 * math.pi * (k + 1) / segments
+        quad = [ring_point(base, radius_low, a0), ring_point(base, radius_low, a1),
+                ring_point(top, radius_high, a1), ring_point(top, radius_high, a0)]
+        normal = cross(sub(quad[1], quad[0]), sub(quad[3], quad[0]))
+        normal = scale(normal, 1 / length(normal))
+        mid_dir = tuple(side[i] * math.cos((a0 + a1) / 2) + other[i] * math.sin((a0 + a1) / 2) for i in range(3))
+        if dot(normal, mid_dir) < 0:
+            normal = scale(normal, -1)
+            quad = quad[::-1]
+            uvs = [(k / segments * 2, 0), (k / segments * 2, height / per_metre_v),
+                   ((k + 1) / segments * 2, height / per_metre_v), ((k + 1) / segments * 2, 0)][::-1]
+        else:
+            uvs = [(k / segments * 2, 0), ((k + 1) / segments * 2, 0),
+                   ((k + 1) / segments * 2, height / per_metre_v), (k / segments * 2, height / per_metre_v)]
+        part.fan(quad, normal, uvs=uvs)
+
+
+def cone_tier(part, y_low, y_high, radius, rng, segments=9):
+    """One tier of a conifer: a ragged ring of branches drooping to y_low, closed below."""
+    apex = (rng.uniform(-0.08, 0.08), y_high, rng.uniform(-0.08, 0.08))
+    ring = []
+    for k in range(segments):
+        a = 2 * math.pi * (k + rng.uniform(-0.2, 0.2)) / segments
+        r = radius * rng.uniform(0.8, 1.1)
+        ring.append((r * math.cos(a), y_low + rng.uniform(-0.15, 0.15), r * math.sin(a)))
+    centre = (0, y_low + (y_high - y_low) * 0.3, 0)
+    for k in range(segments):
+        part.polygon([ring[k], ring[(k + 1) % segments], apex], centre)
+        part.polygon([ring[k], ring[(k + 1) % segments], (0, y_low + 0.25, 0)], (0, y_high, 0))
+
+
+def trees(model, rng):
+    """A conifer of three tiers and a broadleaf with a lumpy crown, each about 8 m tall: the
+    levels scale them to the tree's height and crown."""
+    conifer_trunk = Part()
+    trunk(conifer_trunk, (0, 0, 0), (0, 6.5, 0), 0.28, 0.08, per_metre_v=2.0)
+    conifer_crown = Part(PER_METRE)
+    for y_low, y_high, radius in ((1.4, 4.6, 2.0), (3.0, 6.3, 1.55), (4.7, 8.0, 1.05)):
+        cone_tier(conifer_crown, y_low, y_high, radius, rng)
+    broadleaf_trunk = Part()
+    trunk(broadleaf_trunk, (0, 0, 0), (0, 3.6, 0), 0.3, 0.2, per_metre_v=2.0)
+    for end in ((1.2, 4.6, 0.4), (-1.0, 4.9, -0.6), (0.2, 5.2, 1.1)):
+        trunk(broadleaf_trunk, (0, 3.2, 0), end, 0.16, 0.07, segments=6, per_metre_v=2.0)
+    broadleaf_crown = Part(PER_METRE)
+    for centre, radius in (((0, 5.2, 0), 2.1), ((1.3, 4.7, 0.5), 1.5), ((-1.2, 4.9, -0.6), 1.5),
+                           ((0.3, 4.6, 1.3), 1.4), ((-0.2, 6.3, -0.1), 1.4), ((0.4, 4.4, -1.3), 1.3)):
+        irregular_blob(broadleaf_crown, centre, (radius, radius * 0.85, radius), rng, roughness=0.16)
+    return [model.node("ConiferTrunk", conifer_trunk, "Bark"), model.node("ConiferCrown", conifer_crown, "Leaves"),
+            model.node("BroadleafTrunk", broadleaf_trunk, "Bark"),
+            model.node("BroadleafCrown", broadleaf_crown, "Leaves")]
+
+
+def bush_and_rocks(model, rng):
+    """A bush of three clumps and three rocks, each within the unit sphere the levels scale."""
+    bush = Part((0.5, 0.5, 0.5))
+    for centre, r in (((0, -0.05, 0), 0.42), ((0.22, -0.12, 0.12), 0.3), ((-0.2, -0.1, -0.12), 0.32)):
+        irregular_blob(bush, centre, (r, r * 0.9, r), rng, roughness=0.2, flat_bottom=-0.4)
+    nodes = [model.node("Bush", bush, "Bush")]
+    for k, (squash, rough) in enumerate(((0.8, 0.22), (0.6, 0.3), (0.85, 0.2)), start=1):
+        # Sunk a little into the ground the levels stand it on (the sphere's bottom, -0.5).
+        rock = Part((0.5, 0.5, 0.5))
+        irregular_blob(rock, (0, -0.4 + 0.45 * squash, 0), (0.5, 0.5 * squash, 0.5), rng, roughness=rough,
+                       flat_bottom=-0.4)
+        nodes.append(model.node("Rock_%d" % k, rock, "Rock"))
+    return nodes
+
+
+def fence_and_guardrail(model):
+    """A fence section of 3 m (two posts, two rails) and a guardrail section of 4 m (a post and
+    a ribbed beam), both along z, laid end to end."""
+    fence = Part((1.0, 1.0, 1.0))
+    for z in (-1.5, 1.5):
+        fence.box((-0.07, 0.0, z - 0.07), (0.07, 1.15, z + 0.07), bevel=0.015)
+        fence.wedge([(z - 0.07, 1.15), (z + 0.07, 1.15), (z, 1.25)], -0.07, 0.07)
+    for y in (0.45, 0.9):
+        fence.box((-0.03, y - 0.07, -1.5), (0.03, y + 0.07, 1.5), bevel=0.01)
+    guardrail = Part()
+    guardrail.box((-0.06, 0.0, -0.05), (0.06, 0.75, 0.05), bevel=0.01)
+    guardrail.box((-0.1, 0.5, -0.06), (0.0, 0.56, 0.06))
+    for y0, y1, x in ((0.5, 0.6, -0.16), (0.6, 0.7, -0.13), (0.7, 0.8, -0.16)):
+        guardrail.box((x - 0.02, y0, -2.0), (x + 0.02, y1, 2.0), bevel=0.005)
+    return [model.node("FenceSection", fence, "Fence"), model.node("GuardrailSection", guardrail, "Rail")]
+
+
+def roof_slab(part, half_x, half_z, eaves, ridge, overhang, thickness, tile=(1.0, 1.0)):
+    """The two slopes of a pitched roof as slabs, each with its edges closed; the texture's rows
+    run along the ridge, tile (along the ridge, down the slope) apart."""
+    for sign in (-1, 1):
+        out_x = sign * (half_x + overhang)
+        low_y = eaves - overhang * (ridge - eaves) / half_x
+        top = [(out_x, low_y, -half_z - overhang), (0, ridge, -half_z - overhang),
+               (0, ridge, half_z + overhang), (out_x, low_y, half_z + overhang)]
+        bottom = [(p[0], p[1] - thickness, p[2]) for p in top]
+        inside = (sign * half_x * 0.3, (eaves + ridge) / 2 - thickness * 3, 0)
+        slope = math.hypot(half_x + overhang, ridge - low_y) / tile[1]
+        normal = cross(sub(top[1], top[0]), sub(top[2], top[0]))
+        normal = scale(normal, 1 / length(normal))
+        uvs = [(top[k][2] / tile[0], v) for k, v in ((0, 0.0), (1, slope), (2, slope), (3, 0.0))]
+        if normal[1] < 0:
+            part.fan(top[::-1], scale(normal, -1), uvs=uvs[::-1])
+        else:
+            part.fan(top, normal, uvs=uvs)
+        part.polygon(bottom, (inside[0], inside[1] + 50, 0))
+        for a, b in ((0, 1), (1, 2), (2, 3), (3, 0)):
+            part.polygon([top[a], top[b], bottom[b], bottom[a]], (sign * half_x * 0.5, (eaves + ridge) / 2 - thickness / 2, 0))
+
+
+def walls_with_gables(part, half_x, half_z, height, ridge):
+    """Four walls from the ground to height and the gable ends under a ridge along z."""
+    part.box((-half_x, 0, -half_z), (half_x, height, half_z))
+    for sign in (-1, 1):
+        z = sign * half_z
+        part.polygon([(-half_x, height, z), (half_x, height, z), (0, ridge, z)], (0, height, 0))
+
+
+def panes(part, specs, depth=0.03):
+    """Windows or doors standing depth proud of a wall and as far into it: each (axis the wall
+    faces along, 0 x or 2 z; the wall's place on that axis; the centre along the wall; the centre
+    height; width; height)."""
+    for axis, wall, along, up, width, tall in specs:
+        if axis == 0:
+            part.box((wall - depth, up - tall / 2, along - width / 2), (wall + depth, up + tall / 2, along + width / 2))
+        else:
+            part.box((along - width / 2, up - tall / 2, wall - depth), (along + width / 2, up + tall / 2, wall + depth))
+
+
+def buildings(model):
+    """A house (walls, a pitched roof with a chimney, windows, doors) and a barn in the unit
+    space the levels scale to each building's walls: x and z from -0.5 to 0.5, the walls from
+    the ground to 1; and a depot shed in metres."""
+    # Texture sizes for a house about 8 by 5 by 9 m, so bricks come out brick sized.
+    house_walls = Part((0.25, 0.4, 0.22))
+    walls_with_gables(house_walls, 0.5, 0.5, 1.0, 1.45)
+    house_roof = Part((0.25, 0.4, 0.22))
+    roof_slab(house_roof, 0.5, 0.5, 1.0, 1.45, 0.06, 0.03, tile=(0.22, 0.2))
+    house_roof.box((0.18, 1.1, 0.22), (0.28, 1.6, 0.32))
+    windows = []
+    for sign in (-1, 1):
+        for along in (-0.3, 0.3):
+            windows.append((0, sign * 0.5, along, 0.6, 0.16, 0.28))
+            windows.append((2, sign * 0.5, along * 0.8, 0.6, 0.16, 0.28))
+    house_windows = Part()
+    panes(house_windows, windows, depth=0.006)
+    house_door = Part()
+    panes(house_door, [(0, s * 0.5, 0.0, 0.24, 0.13, 0.48) for s in (-1, 1)], depth=0.008)
+    barn_walls = Part((0.2, 0.4, 0.2))
+    walls_with_gables(barn_walls, 0.5, 0.5, 1.0, 1.6)
+    barn_roof = Part((0.2, 0.4, 0.2))
+    roof_slab(barn_roof, 0.5, 0.5, 1.0, 1.6, 0.05, 0.03, tile=(0.2, 0.2))
+    barn_door = Part((0.2, 0.4, 0.2))
+    panes(barn_door, [(0, s * 0.5, 0.0, 0.38, 0.36, 0.76) for s in (-1, 1)], depth=0.008)
+    # The depot shed: a back wall and two ends of ribbed sheet, open to the road (+x), under a
+    # shallow roof, with the band that marks it as a depot from afar.
+    shell = Part((2.0, 2.0, 2.0))
+    shell.box((-4.7, 0, -7.0), (-4.3, 6.0, 7.0))
+    for z in (-7.0, 7.0):
+        shell.box((-4.5, 0, z - 0.2), (4.5, 6.0, z + 0.2))
+    for k in range(15):
+        z = -6.5 + k * (13.0 / 14)
+        shell.box((-4.3, 0, z - 0.05), (-4.22, 6.0, z + 0.05))
+    for x in (-2.0, 0.5, 3.0):
+        for z in (-7.0, 7.0):
+            shell.box((x - 0.05, 0, z - 0.28 * (1 if z < 0 else -1) - 0.04), (x + 0.05, 6.0, z - 0.28 * (1 if z < 0 else -1) + 0.04))
+    depot_roof = Part((2.0, 2.0, 2.0))
+    depot_roof.wedge([(-7.5, 6.0), (7.5, 6.0), (7.5, 6.35), (-7.5, 6.35)], -5.0, 5.0)
+    depot_roof.wedge([(-7.5, 6.35), (7.5, 6.35), (7.5, 6.6), (-7.5, 6.6)], -4.0, 0.0)
+    depot_band = Part()
+    depot_band.box((4.5, 5.1, -7.0), (4.7, 5.9, 7.0))
+    for z in (-7.0, 7.0):
+        depot_band.box((4.3, 0.0, z - 0.25), (4.7, 5.1, z + 0.25))
+    return [model.node("HouseWalls", house_walls, "WallBrick"), model.node("HouseRoof", house_roof, "Roof"),
+            model.node("HouseWindows", house_windows, "Window"), model.node("HouseDoor", house_door, "Door"),
+            model.node("BarnWalls", barn_walls, "Barn"), model.node("BarnRoof", barn_roof, "Shed"),
+            model.node("BarnDoor", barn_door, "Door"),
+            model.node("DepotShell", shell, "Shed"), model.node("DepotRoof", depot_roof, "Roof"),
+            model.node("DepotBand", depot_band, "DeliveryFlag")]
+
+
+def panel(part, half_w, half_h, centre_y, thickness):
+    """A flat sign panel facing both ways along z, its face texture laid once over each side."""
+    z = thickness / 2
+    low, high = centre_y - half_h, centre_y + half_h
+    part.fan([(-half_w, low, z), (half_w, low, z), (half_w, high, z), (-half_w, high, z)], (0, 0, 1),
+             uvs=[(0, 0), (1, 0), (1, 1), (0, 1)])
+    part.fan([(half_w, low, -z), (-half_w, low, -z), (-half_w, high, -z), (half_w, high, -z)], (0, 0, -1),
+             uvs=[(0, 0), (1, 0), (1, 1), (0, 1)])
+    for a, b in (((-half_w, low), (half_w, low)), ((half_w, low), (half_w, high)), ((half_w, high), (-half_w, high)),
+                 ((-half_w, high), (-half_w, low))):
+        part.polygon([(a[0], a[1], -z), (b[0], b[1], -z), (b[0], b[1], z), (a[0], a[1], z)], (0, centre_y, 0))
+
+
+def signs_and_lamps(model):
+    """A road sign (a post under a face 1.2 by 0.9 m at 2.5 m) in two faces, and a street lamp
+    whose arm leans 1.2 m out along -z."""
+    post = Part()
+    post.cylinder((0, 1.3, 0), 1, 0.06, 2.6, segments=10)
+    post.box((-0.05, 2.45, 0.03), (0.05, 2.55, 0.06))
+    sign_face = Part()
+    panel(sign_face, 0.6, 0.45, 2.5, 0.05)
+    warning_face = Part()
+    panel(warning_face, 0.55, 0.55, 2.55, 0.05)
+    lamp_post = Part()
+    lamp_post.cylinder((0, 2.5, 0), 1, 0.09, 5.0, segments=10)
+    lamp_post.cylinder((0, 0.4, 0), 1, 0.14, 0.8, segments=10)
+    lamp_post.box((-0.05, 4.85, -1.3), (0.05, 4.95, 0.0), bevel=0.01)
+    lamp_post.box((-0.2, 4.85, -1.45), (0.2, 5.0, -0.95), bevel=0.03)
+    lamp_head = Part()
+    lamp_head.box((-0.16, 4.75, -1.4), (0.16, 4.85, -1.0), bevel=0.02)
+    return [model.node("SignPost", post, "Pole"), model.node("SignFace", sign_face, "SignFace"),
+            model.node("WarningFace", warning_face, "Warning"), model.node("LampPost", lamp_post, "Pole"),
+            model.node("LampHead", lamp_head, "Lamp")]
+
+
+def markers(model):
+    """What marks a delivery bay and a finish, in metres about the ground under them: an arch
+    over the bay's far end (at z = 2) and the lights that glow on it and in a ring round the
+    7.6 by 14 m bay; and an arch across the road of posts, a chequered banner with a chequered
+    line on the road, and its lights."""
+    ring = Part()
+    for sign in (-1, 1):
+        ring.box((sign * 3.8 - 0.2, 0.0, -12.0), (sign * 3.8 + 0.2, 0.05, 2.0))
+    for z in (-12.0, 2.0):
+        ring.box((-3.8, 0.0, z - 0.2), (3.8, 0.05, z + 0.2))
+    for k in range(3):
+        z = -9.0 + k * 3.5
+        for sign in (-1, 1):
+            ring.polygon([(0, 0.0, z + 1.0), (sign * 2.2, 0.0, z - 0.4), (sign * 2.2, 0.0, z - 1.1), (0, 0.0, z + 0.3)],
+                         (0, -1, z))
+    delivery_arch = Part()
+    for sign in (-1, 1):
+        delivery_arch.box((sign * 5.0 - 0.18, 0, 1.82), (sign * 5.0 + 0.18, 5.6, 2.18), bevel=0.04)
+    delivery_arch.box((-5.2, 5.6, 1.78), (5.2, 6.1, 2.22), bevel=0.05)
+    delivery_light = ring
+    delivery_light.box((-4.6, 5.2, 1.86), (4.6, 5.55, 2.14), bevel=0.05)
+    for sign in (-1, 1):
+        delivery_light.box((sign * 5.0 - 0.22, 4.2, 1.78), (sign * 5.0 + 0.22, 4.5, 2.22))
+    arch = Part()
+    for sign in (-1, 1):
+        arch.box((sign * 5.5 - 0.3, 0, -0.3), (sign * 5.5 + 0.3, 6.2, 0.3), bevel=0.05)
+        arch.box((sign * 5.5 - 0.45, 0, -0.45), (sign * 5.5 + 0.45, 0.4, 0.45), bevel=0.05)
+    arch.box((-5.8, 5.9, -0.25), (5.8, 6.3, 0.25), bevel=0.05)
+    banner = Part()
+    banner.fan([(-5.2, 4.5, 0.16), (5.2, 4.5, 0.16), (5.2, 5.8, 0.16), (-5.2, 5.8, 0.16)], (0, 0, 1),
+               uvs=[(0, 0), (1, 0), (1, 1), (0, 1)])
+    banner.fan([(5.2, 4.5, -0.16), (-5.2, 4.5, -0.16), (-5.2, 5.8, -0.16), (5.2, 5.8, -0.16)], (0, 0, -1),
+               uvs=[(0, 0), (1, 0), (1, 1), (0, 1)])
+    banner.box((-5.2, 4.45, -0.15), (5.2, 4.5, 0.15))
+    arch_lights = Part()
+    for sign in (-1, 1):
+        arch_lights.box((sign * 5.5 - 0.34, 6.3, -0.34), (sign * 5.5 + 0.34, 6.6, 0.34), bevel=0.05)
+        for y in (1.5, 2.5, 3.5):
+            for z in (-0.31, 0.31):
+                arch_lights.box((sign * 5.5 - 0.14, y, z - 0.02), (sign * 5.5 + 0.14, y + 0.4, z + 0.02))
+    # The line on the road is part of the banner's node: one draw for both.
+    banner.fan([(-4.0, 0.03, -0.6), (-4.0, 0.03, 0.6), (4.0, 0.03, 0.6), (4.0, 0.03, -0.6)], (0, 1, 0),
+               uvs=[(0, 0), (0, 0.5), (1, 0.5), (1, 0)])
+    return [model.node("DeliveryArch", delivery_arch, "Pole"), model.node("DeliveryLights", delivery_light, "DeliveryLight"),
+            model.node("ArchFrame", arch, "FinishDark"), model.node("ArchBanner", banner, "FinishBanner"),
+            model.node("ArchLights", arch_lights, "FinishLamp")]
+
+
+def cargo_crate(part):
+    """A crate in the unit cube: a box inside a frame of boards on every edge, bands round it."""
+    part.box((-0.46, -0.46, -0.46), (0.46, 0.46, 0.46))
+    for a in range(3):
+        for s1 in (-1, 1):
+            for s2 in (-1, 1):
+                low, high = [0.0] * 3, [0.0] * 3
+                low[a], high[a] = -0.5, 0.5
+                for b, s in (((a + 1) % 3, s1), ((a + 2) % 3, s2)):
+                    low[b], high[b] = sorted((s * 0.5, s * 0.4))
+                part.box(low, high, bevel=0.01)
+    for side in (-1, 1):
+        part.box((-0.4, -0.04, min(side * 0.46, side * 0.5)), (0.4, 0.04, max(side * 0.46, side * 0.5)))
+    return part
+
+
+def props(folder):
+    """Props.gltf: the levels' props, side by side for an editor's view."""
+    model = Model("Props")
+    rng = random.Random(16)
+    nodes = (trees(model, rng) + bush_and_rocks(model, rng) + fence_and_guardrail(model) + buildings(model)
+             + signs_and_lamps(model) + markers(model) + [model.node("Crate", cargo_crate(Part((0.5, 0.5, 0.5))), "Crate")])
+    roots = []
+    for k, index in enumerate(nodes):
+        model.nodes[index]["translation"] = [float((k % 8) * 12), 0.0, float((k // 8) * 12)]
+        roots.append(index)
+    model.write(folder, roots)
+
+
+def road(folder):
+    """Road.gltf: `Strip`, a road 1 wide (x) and 1 long (z) with a verge 0.2 wide on each side a
+    little below it, and `Lane`, the road alone with shoulders sloping 0.05 down to each side, as
+    the built-in RoadStrip. u runs along the road (0 to 1 over its length), v across the verges
+    and the road as make-textures.py lays the road texture out (asphalt from 1/7 to 6/7)."""
+    across = 1.4
+
+    def v(x):
+        return (x + across / 2) / across
+
+    strip = Part()
+    for x0, x1, y in ((-0.7, -0.5, -0.004), (-0.5, 0.5, 0.0), (0.5, 0.7, -0.004)):
+        strip.fan([(x0, y, -0.5), (x0, y, 0.5), (x1, y, 0.5), (x1, y, -0.5)], (0, 1, 0),
+                  uvs=[(0, v(x0)), (1, v(x0)), (1, v(x1)), (0, v(x1))])
+    lane = Part()
+    lane.fan([(-0.5, 0, -0.5), (-0.5, 0, 0.5), (0.5, 0, 0.5), (0.5, 0, -0.5)], (0, 1, 0),
+             uvs=[(0, v(-0.5)), (1, v(-0.5)), (1, v(0.5)), (0, v(0.5))])
+    for sign in (-1, 1):
+        top_edge, low_edge = sign * 0.5, sign * 0.55
+        quad = [(top_edge, 0, -0.5), (top_edge, 0, 0.5), (low_edge, -0.05, 0.5), (low_edge, -0.05, -0.5)]
+        normal = cross(sub(quad[1], quad[0]), sub(quad[2], quad[0]))
+        normal = scale(normal, 1 / length(normal))
+        uvs = [(0, v(top_edge)), (1, v(top_edge)), (1, v(top_edge)), (0, v(top_edge))]
+        if normal[1] < 0:
+            quad, uvs, normal = quad[::-1], uvs[::-1], scale(normal, -1)
+        lane.fan(quad, normal, uvs=uvs)
+    model = Model("Road")
+    model.write(folder, [model.node("Strip", strip, "Road"), model.node("Lane", lane, "Road", translation=[0, 0, 2])])
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "models")
@@ -534,6 +956,8 @@ def main():
     trailer(folder)
     cargo(folder)
     cars(folder)
+    props(folder)
+    road(folder)
 
 
 if __name__ == "__main__":

@@ -204,6 +204,11 @@ TEST(GeneratedModelsTest, HoldTheNodesTheTemplatesDrawWithinTheSpaceEachIsPlaced
         {"BoxTruck_01", {"Box", "Cab", "Chassis", "Glass", "Lights", "Bumpers", "Mirrors"}, glm::vec3(1.5f, 3.3f, 3.6f)},
         {"Offroader_01", {"Spare_Tyre", "WheelFL_Tyre", "WheelRR_Rim"}, unit * 1.0f},
         {"Cargo", {"Crate", "Pallet", "Barrel"}, unit},
+        // Bushes and rocks take the unit spheres' places, a little rougher; houses and barns
+        // stand on the unit square, walls to 1 and their roofs above.
+        {"Props", {"Bush", "Rock_1", "Rock_2", "Rock_3", "Crate"}, glm::vec3(0.7f, 0.55f, 0.7f)},
+        {"Props", {"HouseWalls", "HouseRoof", "HouseWindows", "HouseDoor", "BarnWalls", "BarnRoof", "BarnDoor"},
+         glm::vec3(0.58f, 1.65f, 0.58f)},
     };
     for (const auto& c : cases)
         for (const char* node : c.nodes) {
