@@ -11,6 +11,10 @@
 #include "engine/scene/SceneManager.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 
@@ -21,7 +25,7 @@ namespace {
 constexpr const char* kEffects = R"(
     {"type": "ParticleSystem", "fields": {"emissionRate": 0, "playOnAwake": false, "startLifetime": 60, "maxParticles": 5000,
                                           "simulationSpace": "World"}},
-    {"type": "WheelDust", "fields": {"dirtMaterials": ["LEVELS/Dirt", "LEVELS/Sand"], "coverMaterials": ["LEVELS/Asphalt"],
+    {"type": "WheelDust", "fields": {"dirtMaterials": ["LEVELS/Dirt", "LEVELS/Ploughed"], "coverMaterials": ["LEVELS/Asphalt"],
                                      "minSpeed": 1.5}},
     {"type": "TrailRenderer", "fields": {"minVertexDistance": 0.2}},
     {"type": "SkidMarks", "fields": {"slipThreshold": 0.35, "sideSlipThreshold": 12}})";
@@ -41,6 +45,7 @@ protected:
                 "scale": [8, 1, 200]}, "components": [{"type": "MeshRenderer", "fields": {"mesh": "RoadStrip", "material": "LEVELS/Asphalt"}}]},)");
         }
         engine::SceneBuild build = world.engine().loader().buildScene(nlohmann::json::parse(scene), "Drive", "<drive>");
+        ASSERT_TRUE(build) << build.error;
         world.engine().scenes().addLiveScene(std::move(build.scene), engine::LoadSceneMode::Single);
         world.step(1);
         world.engine().findFirst<engine::Rigidbody>()->velocity(velocity);
@@ -65,7 +70,7 @@ struct Case {
 TEST_F(WheelEffectsTest, DustOnlyOnDirtWhileMovingAndSkidMarksOnlyWhileSliding) {
     const Case cases[] = {
         {"rolling on dirt", "LEVELS/Dirt", {0.0f, 0.0f, 8.0f}, true, false},
-        {"rolling on sand", "LEVELS/Sand", {0.0f, 0.0f, 8.0f}, true, false},
+        {"rolling on ploughed earth", "LEVELS/Ploughed", {0.0f, 0.0f, 8.0f}, true, false},
         {"rolling on asphalt", "LEVELS/Asphalt", {0.0f, 0.0f, 8.0f}, false, false},
         {"rolling on a road laid over dirt", "LEVELS/Dirt", {0.0f, 0.0f, 8.0f}, false, false, true},
         {"standing on dirt", "LEVELS/Dirt", {0.0f, 0.0f, 0.0f}, false, false},
@@ -83,6 +88,27 @@ TEST_F(WheelEffectsTest, ASlidingTyreThrowsMoreDustThanARollingOne) {
     const int rolling = dust();
     drive("LEVELS/Dirt", {7.0f, 0.0f, 0.0f});
     EXPECT_GT(dust(), rolling * 2);
+}
+
+// The lists are paths, not references a scene load checks: a material the levels rename or drop
+// would quietly turn the dust off.
+TEST(WheelDustContentTest, EveryVehiclesDustListsNameMaterialsThatExist) {
+    const std::filesystem::path content = HITCH_CONTENT_DIR;
+    int lists = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(content / "templates" / "CARS")) {
+        std::ifstream file(entry.path());
+        const nlohmann::json vehicle = nlohmann::json::parse(file);
+        for (const auto& component : vehicle["object"]["components"]) {
+            if (component["type"] != "WheelDust") continue;
+            for (const char* list : {"dirtMaterials", "coverMaterials"}) {
+                ++lists;
+                for (const auto& path : component["fields"][list])
+                    EXPECT_TRUE(std::filesystem::exists(content / "materials" / (path.get<std::string>() + ".json")))
+                        << entry.path().filename() << " " << list << ": " << path;
+            }
+        }
+    }
+    EXPECT_GT(lists, 0) << "no vehicle throws dust";
 }
 
 } // namespace
