@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace engine {
@@ -68,6 +69,8 @@ struct AntiAliasingCase {
     bool smoothed;
     const char* rendererSays; // in the renderer's log line; nullptr: no smoothing named there
 };
+
+void PrintTo(const AntiAliasingCase& c, std::ostream* os) { *os << c.name; }
 
 class AntiAliasingTest : public ::testing::TestWithParam<AntiAliasingCase>, protected AntiAliasingWorld {};
 
