@@ -39,14 +39,31 @@ std::string readSeconds(std::string_view text, float maximum, float& out) {
     return {};
 }
 
+std::string readAntiAliasing(std::string_view text, engine::Window::AntiAliasing& out) {
+    using Mode = engine::Window::AntiAliasing;
+    constexpr std::array<std::pair<std::string_view, Mode>, 4> kModes{
+        {{"auto", Mode::Auto}, {"msaa", Mode::Msaa}, {"post", Mode::PostProcess}, {"off", Mode::Off}}};
+    for (const auto& [name, mode] : kModes)
+        if (name == text) {
+            out = mode;
+            return {};
+        }
+    return fmt::format("takes auto, msaa, post or off, not '{}'", text);
+}
+
 std::string notEmpty(std::string_view text) { return text.empty() ? "takes a non-empty value" : ""; }
 
-constexpr std::array<OptionSpec, 19> kOptions{{
+constexpr std::array<OptionSpec, 20> kOptions{{
     {"--help", false, [](Options& o, std::string_view) { o.help = true; return std::string(); }},
     {"--headless", false, [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
     {"--fullscreen", false, [](Options& o, std::string_view) { o.fullscreen = true; return std::string(); }},
     {"--gles", false, [](Options& o, std::string_view) { o.gles = true; return std::string(); }},
-    {"--no-aa", false, [](Options& o, std::string_view) { o.antiAliasing = false; return std::string(); }},
+    {"--aa", true, [](Options& o, std::string_view v) { return readAntiAliasing(v, o.antiAliasing); }},
+    {"--no-aa", false,
+     [](Options& o, std::string_view) {
+         o.antiAliasing = engine::Window::AntiAliasing::Off;
+         return std::string();
+     }},
     {"--capture", true, [](Options& o, std::string_view v) { o.capture = v; return notEmpty(v); }},
     {"--fresh-data", false, [](Options& o, std::string_view) { o.freshData = true; return std::string(); }},
     {"--demo", false, [](Options& o, std::string_view) { o.demo = true; return std::string(); }},
@@ -149,7 +166,10 @@ std::string CommandLine::usage() {
                      (without it the game opens a window, or says why not and runs headless)
   --fullscreen       fill the screen instead of a 1280x720 window
   --gles             draw through an OpenGL ES 3.0 context, as on a phone
-  --no-aa            draw without anti-aliasing (benchmarks)
+  --aa MODE          anti-aliasing: auto (default: 4x multisampling on a graphics card, none
+                     on a software rasteriser such as llvmpipe), msaa (4x multisampling),
+                     post (a smoothing pass after drawing) or off
+  --no-aa            the same as --aa off
   --capture FILE     run in a window (an offscreen one where there is no display), write a PNG
                      of the last frame to FILE and exit; with --seconds, --scene, --script
   --data-dir DIR     player data (the store, progress.db); default $XDG_DATA_HOME/hitch,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/platform/Window.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,8 +17,8 @@ struct Options {
     bool fullscreen = false;
     // The window's context is OpenGL ES 3.0, as a phone's, instead of desktop OpenGL 3.3.
     bool gles = false;
-    // Edges are smoothed (Window::Settings::antiAliasing; --no-aa: not, for benchmarks).
-    bool antiAliasing = true;
+    // How edges are smoothed (Window::Settings::antiAliasing; --aa, --no-aa).
+    engine::Window::AntiAliasing antiAliasing = engine::Window::AntiAliasing::Auto;
     // Write a PNG of the last frame here, then exit (needs a window; an offscreen one will do).
     std::optional<std::filesystem::path> capture;
     std::filesystem::path dataDir;

@@ -366,7 +366,7 @@ void BM_Draws(benchmark::State& state, void (*build)(engine::TestWorld&)) {
         settings.size = kScreen;
         settings.allowOffscreen = true;
         // The bare program smooths nothing: the same pixels for both.
-        settings.antiAliasing = false;
+        settings.antiAliasing = engine::Window::AntiAliasing::Off;
         if (const std::string why = engine::Presentation::addTo(world.engine(), settings); !why.empty()) {
             state.SkipWithError(why.c_str());
             return;

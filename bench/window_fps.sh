@@ -5,7 +5,7 @@
 # the X server pinned to two cores (bench/in_window.sh). Prints each scene's frames per second
 # (hitch --fps; the GamePlay line is the level's) and how the demo ended; exits with the demo's
 # status. The figure to hold: at least 30 frames per second in GamePlay.
-#   bench/window_fps.sh [build dir, default build/release] [cores, default 0,1] [hitch arguments, e.g. --no-aa]
+#   bench/window_fps.sh [build dir, default build/release] [cores, default 0,1] [hitch arguments, e.g. --aa post]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 log="$(mktemp "${TMPDIR:-/tmp}/hitch-window-fps.XXXXXX")"

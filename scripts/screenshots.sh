@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots: the main menu, the garage and career level 1 at 1280x720,
 # each a capture of the real game after a short scenario (hitch --capture, offscreen where
-# there is no display), scaled down to 640x360 PNGs in docs/screenshots/. Builds first.
+# there is no display, smoothed after drawing: --aa post, as auto smooths nothing on a software
+# rasteriser), scaled down to 640x360 PNGs in docs/screenshots/. Builds first.
 # With --all DIR it writes the whole look-over set at full size into DIR instead: the menu,
 # the garage on each vehicle, both test tracks, and three levels of the two modes.
 #   scripts/screenshots.sh [--all DIR] [build dir, default build/release]
@@ -17,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 capture() { # name, scenario steps (JSON), store preset (JSON, optional), first scene (optional)
   echo "{\"store\": ${3:-{\}}, \"steps\": $2}" >"$work/$1.json"
   "$build/bin/hitch" --scene "${4:-Splash}" --offline --services tests/data/services-loopback.json --script "$work/$1.json" \
-    --capture "$work/$1.png" --data-dir "$work/data-$1" --fresh-data >"$work/$1.log" 2>&1 ||
+    --capture "$work/$1.png" --data-dir "$work/data-$1" --fresh-data --aa post >"$work/$1.log" 2>&1 ||
     { cat "$work/$1.log"; exit 1; }
 }
 

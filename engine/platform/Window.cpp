@@ -39,15 +39,14 @@ ProfileNeeds needsOf(Window::Profile profile) {
     return {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, true, "OpenGL 3.3 core"};
 }
 
-void requestContext(const ProfileNeeds& needs, int multisamples) {
+void requestContext(const ProfileNeeds& needs) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, needs.sdlProfile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, needs.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, needs.minor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    const bool multisampled = multisamples > 1;
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisampled ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisampled ? multisamples : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 // A window that fills the screen is made at the screen's size. Without a window manager to
@@ -92,23 +91,6 @@ Made makeWindow(const Window::Settings& settings, const ProfileNeeds& needs, con
     return made;
 }
 
-// The window with the samples asked for, or, when the driver refuses them, without any.
-Made makeWindowWithSamples(const Window::Settings& settings, const ProfileNeeds& needs, const std::string& driver) {
-    const int samples = settings.antiAliasing ? settings.multisamples : 0;
-    requestContext(needs, samples);
-    Made made = makeWindow(settings, needs, driver);
-    if (made.context || samples <= 1) return made;
-    Log::warning("{}x multisampling was refused ({}); drawing without it", samples, made.whyNot);
-    requestContext(needs, 0);
-    return makeWindow(settings, needs, driver);
-}
-
-int framebufferSamples() {
-    GLint samples = 0;
-    glGetIntegerv(GL_SAMPLES, &samples);
-    return samples > 1 ? samples : 0;
-}
-
 } // namespace
 
 Window::Opening Window::open(const Settings& settings) {
@@ -139,7 +121,8 @@ Window::Opening Window::open(const Settings& settings) {
     }
     if (fellBack) Log::warning("the display DISPLAY or WAYLAND_DISPLAY names cannot be reached; drawing off screen");
     const ProfileNeeds needs = needsOf(settings.profile);
-    const Made made = makeWindowWithSamples(settings, needs, driver);
+    requestContext(needs);
+    const Made made = makeWindow(settings, needs, driver);
     if (!made.context) {
         opening.whyNot = made.whyNot;
         return opening;
@@ -157,7 +140,6 @@ Window::Opening Window::open(const Settings& settings) {
     window->offscreen_ = driver == "offscreen";
     window->vsync_ = !window->offscreen_ && SDL_GL_SetSwapInterval(1) == 0;
     window->refreshRate_ = displayRefreshRate(window->window_);
-    window->multisamples_ = framebufferSamples();
     window->antiAliasing_ = settings.antiAliasing;
     opening.window = std::move(window);
     return opening;

@@ -23,10 +23,10 @@ public:
     static constexpr Profile kDefaultProfile = Profile::Core33;
 #endif
 
-    // None: on a software rasteriser four samples more than double a level's frame time (a
-    // driver gives four when two are asked for); the renderer anti-aliases after drawing
-    // instead (docs/rendering.md). A phone's tiled GPU resolves samples almost for free.
-    static constexpr int kDefaultMultisamples = 0;
+    // How edges are smoothed (the renderer carries it out: FrameSmoothing). Auto chooses once
+    // the context exists: samples on a graphics card, where they cost little, and none on a
+    // software rasteriser, where they or a pass after drawing cost a level its frame rate.
+    enum class AntiAliasing { Auto, Msaa, PostProcess, Off };
 
     struct Settings {
         std::string title = "Hitch";
@@ -40,13 +40,9 @@ public:
         // SDL's video driver to use ("offscreen" in tests); empty: SDL's own choice.
         std::string videoDriver;
         Profile profile = kDefaultProfile;
-        // Edges are smoothed: by the window's samples where multisamples asks for some and the
-        // driver gives them, otherwise by the renderer after drawing (PostProcessAntiAliasing).
-        // False: neither (hitch --no-aa, benchmarks).
-        bool antiAliasing = true;
-        // Samples a pixel of the window (multisampling); 0 or 1: none. A driver that refuses
-        // them gets a window without (one log line). Not asked for without antiAliasing.
-        int multisamples = kDefaultMultisamples;
+        // The window itself never asks for samples: they are fixed when it is made, before
+        // the renderer is known; the renderer draws into samples of its own instead.
+        AntiAliasing antiAliasing = AntiAliasing::Auto;
     };
 
     // What open() gives: a window, or why there is none (one line).
@@ -71,10 +67,8 @@ public:
     bool vsync() const { return vsync_; }
     // The display's refresh rate (60 when it does not say).
     int refreshRate() const { return refreshRate_; }
-    // Samples per pixel of the window's framebuffer: 0 without multisampling.
-    int multisamples() const { return multisamples_; }
-    // Settings::antiAliasing: whether edges are to be smoothed at all.
-    bool antiAliasing() const { return antiAliasing_; }
+    // Settings::antiAliasing: how edges are to be smoothed.
+    AntiAliasing antiAliasing() const { return antiAliasing_; }
     // SDL's video driver ("x11", "wayland", "offscreen").
     std::string driver() const;
     // "4.5 (Core Profile) Mesa ..., llvmpipe": for the log.
@@ -96,8 +90,7 @@ private:
     bool offscreen_ = false;
     Profile profile_ = kDefaultProfile;
     int refreshRate_ = 60;
-    int multisamples_ = 0;
-    bool antiAliasing_ = true;
+    AntiAliasing antiAliasing_ = AntiAliasing::Auto;
     float lastSwapSeconds_ = 0.0f;
 };
 

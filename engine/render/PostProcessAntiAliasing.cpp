@@ -56,6 +56,7 @@ PostProcessAntiAliasing::~PostProcessAntiAliasing() {
 bool PostProcessAntiAliasing::beginFrame(glm::ivec2 screen) {
     if (target_ && target_->color().size() == screen) return true;
     target_.reset();
+    countTargetMade();
     try {
         target_ = std::make_unique<GlRenderTarget>(screen);
     } catch (const std::runtime_error&) {

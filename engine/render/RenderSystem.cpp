@@ -14,7 +14,7 @@
 #include "engine/render/LiveComponents.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/PostProcessAntiAliasing.h"
+#include "engine/render/FrameSmoothing.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/ScreenOverlay.h"
@@ -85,11 +85,9 @@ void RenderSystem::start() {
     painter_ = std::make_unique<ScreenPainter>();
     ui_ = std::make_unique<UiRenderer>(textures_, fonts_);
     if (auto* window = Engine::current().get<WindowSystem>()) window->addListener(*this);
+    smoothing_ = FrameSmoothing::choose(window_.antiAliasing());
     Log::info("renderer: {} ({} driver{}{})", window_.glDescription(), window_.driver(), window_.vsync() ? ", vsync" : "",
-              window_.multisamples() > 0 ? fmt::format(", {}x multisampling", window_.multisamples())
-              : window_.antiAliasing()   ? ", anti-aliased after drawing"
-                                         : "");
-    if (window_.antiAliasing() && window_.multisamples() == 0) smoothing_ = std::make_unique<PostProcessAntiAliasing>();
+              smoothing_ ? ", " + smoothing_->description() : "");
 }
 
 void RenderSystem::shutdown() {

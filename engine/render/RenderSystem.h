@@ -32,7 +32,7 @@ class GlTexture;
 class LitPrograms;
 class Material;
 class MeshRenderer;
-class PostProcessAntiAliasing;
+class FrameSmoothing;
 class RenderTexture;
 class ScreenOverlay;
 class SceneLighting;
@@ -145,8 +145,8 @@ private:
     std::map<const Mesh*, std::unique_ptr<GlMesh>> glMeshes_;
     std::unique_ptr<LitPrograms> lit_;
     std::unique_ptr<SkyPass> sky_;
-    // The window's anti-aliasing when it has no samples; null otherwise.
-    std::unique_ptr<PostProcessAntiAliasing> smoothing_;
+    // How the world's frame is smoothed; null: not at all.
+    std::unique_ptr<FrameSmoothing> smoothing_;
     std::unique_ptr<SceneLighting> lighting_;
     // Kept from view to view, so that a steady frame allocates nothing.
     std::vector<MeshRenderer*> renderers_;

@@ -357,6 +357,8 @@ TEST_F(HeadlessAppTest, ExitStatusTellsHowTheRunEnded) {
         {{"--headless", "--seconds=abc"}, nullptr, 2, "not 'abc'"},
         {{"--headless", "--frame-time", "1"}, nullptr, 2, "--frame-time takes seconds in (0, 0.333]"},
         {{"--headless", "--seed", "-1"}, nullptr, 2, "--seed takes a whole number"},
+        {{"--headless", "--aa", "fxaa"}, nullptr, 2, "--aa takes auto, msaa, post or off, not 'fxaa'"},
+        {{"--headless", "--aa", "Post"}, nullptr, 2, "not 'Post'"},
         {{"--headless=yes"}, nullptr, 2, "--headless takes no value"},
         {{"--headless", "--content", missing}, nullptr, 2, "the content directory"},
         {{"--headless", "--script", missing + ".json"}, nullptr, 2, "cannot read the scenario"},
@@ -497,23 +499,43 @@ TEST_F(HeadlessAppTest, CaptureWithoutADisplayDrawsOffscreenAndWritesTheLastFram
     expectRenderCheck(png);
 }
 
-TEST_F(HeadlessAppTest, TheWindowIsAntiAliasedUnlessNoAaSaysNot) {
-    // The renderer's line in the log says how many samples the window's pixels have.
-    const auto rendererLine = [this](const std::vector<std::string>& extra) {
+TEST_F(HeadlessAppTest, TheWindowIsAntiAliasedAsAaSaysAndAutoSmoothsNothingOnTheSoftwareRasteriser) {
+    // The renderer's line in the log says how edges are smoothed; auto says once why it does not.
+    struct Case {
+        std::vector<std::string> extra;
+        const char* smoothing; // in the renderer's line; nullptr: neither kind
+        std::size_t offLines;
+    };
+    const std::vector<Case> cases = {
+        {{}, nullptr, 1},
+        {{"--aa", "auto"}, nullptr, 1},
+        {{"--aa", "msaa"}, "4x multisampling", 0},
+        {{"--aa=post"}, "anti-aliased after drawing", 0},
+        {{"--aa", "off"}, nullptr, 0},
+        {{"--no-aa"}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
         const fs::path trace = dir / "trace.jsonl";
         std::vector<std::string> args = {"--scene", "RenderCheck", "--capture", (dir / "frame.png").string(), "--seconds", "0.1",
                                          "--data-dir", (dir / "data").string(), "--trace", trace.string()};
-        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
         const RunResult result = run(args, withoutDisplay());
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        for (const auto& e : traceEvents(trace))
-            if (e["kind"] == "log" && e["text"].get<std::string>().starts_with("renderer: ")) return e["text"].get<std::string>();
-        return std::string();
-    };
-    EXPECT_NE(rendererLine({}).find("anti-aliased after drawing"), std::string::npos);
-    const std::string without = rendererLine({"--no-aa"});
-    ASSERT_FALSE(without.empty());
-    EXPECT_EQ(without.find("anti-aliased"), std::string::npos) << without;
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        std::string renderer;
+        std::size_t offLines = 0;
+        for (const auto& e : traceEvents(trace)) {
+            if (e["kind"] != "log") continue;
+            const std::string text = e["text"].get<std::string>();
+            if (text.starts_with("renderer: ")) renderer = text;
+            if (text.starts_with("anti-aliasing is off on the software rasteriser 'llvmpipe")) ++offLines;
+        }
+        const std::string shown = c.extra.empty() ? "(default)" : c.extra.front();
+        ASSERT_FALSE(renderer.empty()) << shown;
+        if (c.smoothing) EXPECT_NE(renderer.find(c.smoothing), std::string::npos) << shown << ": " << renderer;
+        else EXPECT_TRUE(renderer.find("anti-aliased") == std::string::npos && renderer.find("multisampling") == std::string::npos)
+            << shown << ": " << renderer;
+        EXPECT_EQ(offLines, c.offLines) << shown;
+    }
 }
 
 // An X server of the test's own on a display number it picks itself, writing what it says to
