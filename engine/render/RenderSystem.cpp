@@ -228,7 +228,8 @@ void RenderSystem::drawShadowCasters(const glm::mat4& lightViewProjection, float
     LiveComponents<MeshRenderer>::collect(renderers_);
     for (MeshRenderer* renderer : renderers_) {
         // Stand-ins are unlit: they cast nothing (the views say why they stand in).
-        if (renderer->drawsStandIn || !renderer->material || !Camera::layerInMask(cullingMask, renderer->sceneObject().layer()))
+        if (renderer->drawsStandIn || !renderer->material || renderer->shadowCastingMode == ShadowCastingMode::Off ||
+            !Camera::layerInMask(cullingMask, renderer->sceneObject().layer()))
             continue;
         const Mesh* mesh = meshes_.find(renderer->mesh);
         if (!mesh) continue;
