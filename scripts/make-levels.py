@@ -131,6 +131,14 @@ def mesh(name, material):
     return {"type": "MeshRenderer", "fields": {"mesh": name, "material": "LEVELS/" + material}}
 
 
+def flat(name, material):
+    """A surface that lies under everything (ground, road, a field): it receives the sun's shadow
+    but casts none, which would only fill the shadow map."""
+    renderer = mesh(name, material)
+    renderer["fields"]["shadowCastingMode"] = "Off"
+    return renderer
+
+
 def prop(name, material):
     return mesh(PROPS + name, material)
 
@@ -347,7 +355,7 @@ class LevelBuilder:
                 tiles.append(obj(f"Tile_{i - first_x}_{j - first_z}", position=((i + 0.5) * TILE, 0, (j + 0.5) * TILE),
                                  scale=(TILE, 1, TILE), tag="ground",
                                  components=[box_collider(size=(1, 1, 1), center=(0, -0.5, 0)),
-                                             mesh("Plane", self.spec["ground"])]))
+                                             flat("Plane", self.spec["ground"])]))
         return tiles
 
     def road_pieces(self):
@@ -366,14 +374,14 @@ class LevelBuilder:
                 mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
                 steps = max(2, math.ceil(segment[2] / 10.0))
                 parts.append(obj(f"Road_{index}", position=(mid[0], y, mid[1]), rotation=(0, heading, 0),
-                                 components=[mesh(bend_mesh(segment[0], segment[1], segment[2] / steps), material)]))
+                                 components=[flat(bend_mesh(segment[0], segment[1], segment[2] / steps), material)]))
                 continue
             count, piece = pieces(length)
             for k in range(count):
                 f = (k + 0.5) / count
                 centre = (a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f)
                 parts.append(obj(f"Road_{index}_{k}", position=(centre[0], y, centre[1]), rotation=(0, heading, 0),
-                                 scale=(ROAD_WIDTH, 1, piece), components=[mesh(ROAD_MODEL + "Strip", material)]))
+                                 scale=(ROAD_WIDTH, 1, piece), components=[flat(ROAD_MODEL + "Strip", material)]))
         return parts
 
     LEAD = 30.0
@@ -423,13 +431,13 @@ class LevelBuilder:
                 offset = (k + 0.5) * piece - length / 2
                 at_piece = tuple(c + d * offset for c, d in zip(surface, along))
                 parts.append(obj(f"{name}Lane_{index}_{k}", position=at_piece, rotation=(tilt, heading, 0),
-                                 scale=(ROAD_WIDTH, 1, piece), components=[mesh(ROAD_MODEL + "Lane", "Road")]))
+                                 scale=(ROAD_WIDTH, 1, piece), components=[flat(ROAD_MODEL + "Lane", "Road")]))
             if not bridge:
                 # A hill's road runs on a broad bank of the level's ground, not on a bare ridge.
                 bank = (centre[0], centre[1] - 0.03, centre[2])
                 parts.append(obj(f"{name}Bank_{index}", position=bank, rotation=(tilt, heading, 0),
                                  scale=(ROAD_WIDTH + 14.0, thickness, length), tag="ground",
-                                 components=[box_collider(), mesh("Box", self.spec["ground"] + "Bank")]))
+                                 components=[box_collider(), flat("Box", self.spec["ground"] + "Bank")]))
 
         for name, begin, length, climb in (("Up", 0.0, up, height), ("Down", up + top, down, -height)):
             angle = math.degrees(math.atan2(climb, length))
@@ -468,7 +476,7 @@ class LevelBuilder:
                                      scale=(1.0, height + 1.0, 1.0), components=[box_collider(), mesh("Box", "Concrete")]))
             wx, _, wz = at(up + top / 2, 0)
             parts.append(obj(f"River_{index}", position=(wx, 0.03, wz), rotation=(0, heading + 90, 0),
-                             scale=(top - 6.0, 1, 240), components=[mesh("Plane", "Water")]))
+                             scale=(top - 6.0, 1, 240), components=[flat("Plane", "Water")]))
             # The river is water: nothing but the bridge takes a prop there.
             for k in range(-6, 7):
                 self.keep_out.append((wx + rx * k * 20, wz + rz * k * 20, top / 2 + 2))
@@ -597,7 +605,7 @@ class LevelBuilder:
             height = self.rng.uniform(18.0, 34.0)
             hills.append(obj(f"Hill_{i + 1}", position=(x, 0, z), scale=(width, height, width), tag="ground",
                              components=[box_collider(size=(0.75, 0.5, 0.75), center=(0, 0.25, 0)),
-                                         mesh("Sphere", material)]))
+                                         flat("Sphere", material)]))
         return hills
 
     def bush(self, index, x, z):
@@ -621,7 +629,7 @@ class LevelBuilder:
         self.keep_out.append((x, z, radius))
         crop = "Wheat" if index % 2 else "Ploughed"
         return obj(f"Field_{index}", position=(x, 0.004, z), rotation=(0, heading, 0), scale=(size[0], 1, size[1]),
-                   components=[mesh("Plane", crop)])
+                   components=[flat("Plane", crop)])
 
     def depot(self, mission, distance):
         """The shed beside a delivery bay, open to the road, with a green band that reads from afar."""
@@ -756,7 +764,7 @@ class LevelBuilder:
                    components=[box_collider(size=(ROAD_WIDTH + 2.0, 5.0, 4.0), trigger=True),
                                {"type": "MissionKit", "fields": {"missionID": mission, "successCoin": 50 * mission}}],
                    children=[obj("Pad", position=(0, -2.47, -pad_length / 2 + 2.0), scale=(ROAD_WIDTH - 0.4, 0.02, pad_length),
-                                 components=[mesh("Box", "Delivery")]),
+                                 components=[flat("Box", "Delivery")]),
                              # A glowing ring round the bay and a lit arch over its far end.
                              obj("Arch", position=(0, -2.5, 0), components=[prop("DeliveryArch", "Pole")]),
                              obj("Lights", position=(0, -2.5, 0), components=[prop("DeliveryLights", "DeliveryLight")]),
@@ -883,7 +891,7 @@ class LevelBuilder:
         (x, z), heading = self.road.offset(distance + 10.0, lateral)
         self.keep_out.append((x, z, 24.0))
         return obj(f"Layby_{mission}", position=(x, 0.012, z), rotation=(0, heading, 0), scale=(5.5, 1, 48.0),
-                   components=[mesh("RoadStrip", "Asphalt")])
+                   components=[flat("RoadStrip", "Asphalt")])
 
 
 LEVELS = [

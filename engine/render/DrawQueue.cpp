@@ -1,11 +1,19 @@
 #include "engine/render/DrawQueue.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
 namespace engine {
 namespace {
+
+template <class T>
+void append(std::vector<std::byte>& out, const T& value) {
+    const std::size_t at = out.size();
+    out.resize(at + sizeof(T));
+    std::memcpy(out.data() + at, &value, sizeof(T));
+}
 
 bool before(const void* a, const void* b) { return std::less<const void*>{}(a, b); }
 
@@ -58,6 +66,26 @@ void DrawQueue::build() {
         if (a.depth != b.depth) return a.depth < b.depth;
         return a.sequence < b.sequence;
     });
+}
+
+void DrawQueue::describe(std::vector<std::byte>& out) const {
+    out.clear();
+    // Field by field: a Key's padding holds no defined bytes.
+    for (const Batch& batch : batches_) {
+        const Key& key = batch.key;
+        append(out, key.program);
+        append(out, key.material);
+        append(out, key.texture);
+        append(out, key.mesh);
+        append(out, key.alone);
+        append(out, key.standIn);
+        append(out, batch.count);
+    }
+    // An instance is floats only, without padding.
+    static_assert(sizeof(Instance) == sizeof(float) * (16 + 9));
+    const std::size_t at = out.size();
+    out.resize(at + instances_.size() * sizeof(Instance));
+    if (!instances_.empty()) std::memcpy(out.data() + at, instances_.data(), instances_.size() * sizeof(Instance));
 }
 
 void DrawQueue::rankStates() {

@@ -57,6 +57,10 @@ public:
     // Sorts what was added into batches, in the order to draw them.
     void build();
 
+    // What the built queue draws (each batch's key and count, then every instance) as bytes:
+    // two builds give the same bytes when they would draw the same thing.
+    void describe(std::vector<std::byte>& out) const;
+
     std::span<const Batch> batches() const { return batches_; }
     // Every instance, in runs of a batch each (Batch::first, count), each run nearest first.
     std::span<const Instance> instances() const { return instances_; }

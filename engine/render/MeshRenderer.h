@@ -2,16 +2,32 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnumTraits.h"
 
 #include <glm/mat4x4.hpp>
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 class Material;
 class RenderTexture;
+
+// Whether a surface casts the sun's shadow. Flat ground and roads lie under everything: they
+// would fill the shadow map for nothing, so levels mark them Off (they still receive shadows).
+enum class ShadowCastingMode : int32_t { Off = 0, On = 1 };
+
+template <>
+struct EnumTraits<ShadowCastingMode> {
+    static constexpr std::string_view typeName = "ShadowCastingMode";
+    static constexpr std::array<std::pair<std::string_view, ShadowCastingMode>, 2> values{
+        {{"Off", ShadowCastingMode::Off}, {"On", ShadowCastingMode::On}}};
+};
 
 // Draws a mesh at its object's transform in its material's "_Color" (times the material's
 // "_MainTex" texture, when it names one), lit by the scene's lights. A renderer without a
@@ -23,6 +39,7 @@ public:
     // resource path of a mesh under <content>/meshes/ (MeshLibrary).
     std::string mesh = "Box";
     Ref<Material> material;
+    ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
     // Run-time: true while the renderer draws the magenta stand-in.
     bool drawsStandIn = false;
 

@@ -156,9 +156,11 @@ void RenderSystem::drawCamera(const Camera& camera, glm::ivec2 screen) {
     view.cullingMask = camera.cullingMask;
     view.background = camera.backgroundColor;
     view.clear = camera.clearFlags;
-    lighting_->beginCamera(view.view, view.projection, [this, &view](const glm::mat4& lightViewProjection, float smallestRadius) {
-        drawShadowCasters(lightViewProjection, smallestRadius, view.cullingMask);
-    });
+    lighting_->beginCamera(view.view, view.projection,
+                           {[this, &view](const glm::mat4& lightViewProjection, float smallestRadius) {
+                                return gatherShadowCasters(lightViewProjection, smallestRadius, view.cullingMask);
+                            },
+                            [this] { drawShadowCasters(); }});
     // A copy: a hook may remove itself while it is told.
     for (CameraHook* hook : std::vector<CameraHook*>(hooks_)) hook->beforeCameraRenders(camera, view, *this);
     bindFrame();
@@ -220,13 +222,15 @@ void RenderSystem::setViewUniforms(GlProgram& program, const View& view) {
     lighting_->setUniforms(program);
 }
 
-void RenderSystem::drawShadowCasters(const glm::mat4& lightViewProjection, float smallestRadius, int32_t cullingMask) {
+std::span<const std::byte> RenderSystem::gatherShadowCasters(const glm::mat4& lightViewProjection, float smallestRadius,
+                                                              int32_t cullingMask) {
     const Frustum box(lightViewProjection);
     queue_.clear();
     LiveComponents<MeshRenderer>::collect(renderers_);
     for (MeshRenderer* renderer : renderers_) {
         // Stand-ins are unlit: they cast nothing (the views say why they stand in).
-        if (renderer->drawsStandIn || !renderer->material || !Camera::layerInMask(cullingMask, renderer->sceneObject().layer()))
+        if (renderer->drawsStandIn || !renderer->material || renderer->shadowCastingMode == ShadowCastingMode::Off ||
+            !Camera::layerInMask(cullingMask, renderer->sceneObject().layer()))
             continue;
         const Mesh* mesh = meshes_.find(renderer->mesh);
         if (!mesh) continue;
@@ -240,6 +244,11 @@ void RenderSystem::drawShadowCasters(const glm::mat4& lightViewProjection, float
         queue_.add(key, (lightViewProjection * glm::vec4(bounds.centre, 1.0f)).z, {model, glm::mat3(1.0f)});
     }
     queue_.build();
+    queue_.describe(casterBytes_);
+    return casterBytes_;
+}
+
+void RenderSystem::drawShadowCasters() {
     const std::span<const DrawQueue::Instance> instances = queue_.instances();
     if (instances.empty()) return;
     const std::size_t offset = instances_->write(instances.data(), instances.size_bytes(), sizeof(DrawQueue::Instance));

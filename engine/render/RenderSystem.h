@@ -133,10 +133,12 @@ private:
     Surface surfaceOf(const MeshRenderer& renderer);
     const GlMesh* uploaded(const Mesh& mesh);
     void setViewUniforms(GlProgram& program, const View& view);
-    // The shadow casters of a camera's view (lit surfaces on its layers, none smaller than
-    // smallestRadius) into the shadow map, with the depth-only program in use, batched like a
-    // view (a caster's batch is its mesh).
-    void drawShadowCasters(const glm::mat4& lightViewProjection, float smallestRadius, int32_t cullingMask);
+    // The shadow casters of a camera's view (lit surfaces on its layers that cast, none smaller
+    // than smallestRadius) into the queue, batched like a view (a caster's batch is its mesh);
+    // gives what the queue holds (DrawQueue::describe).
+    std::span<const std::byte> gatherShadowCasters(const glm::mat4& lightViewProjection, float smallestRadius, int32_t cullingMask);
+    // Draws the casters gathered into the queue, with the depth-only program in use.
+    void drawShadowCasters();
 
     Window& window_;
     MeshLibrary meshes_;
@@ -151,6 +153,7 @@ private:
     // Kept from view to view, so that a steady frame allocates nothing.
     std::vector<MeshRenderer*> renderers_;
     DrawQueue queue_;
+    std::vector<std::byte> casterBytes_;
     std::unique_ptr<GlStreamBuffer> instances_;
     std::unique_ptr<EffectsRenderer> effects_;
     std::unique_ptr<FrameTimeOverlay> overlay_;

@@ -72,6 +72,12 @@ bool SceneLighting::drawShadowMap(const glm::mat4& view, const glm::mat4& projec
         }
     }
     fit_ = ShadowFit(view, projection, settings_.shadowDistance, sun_->direction(), kShadowMapSize);
+    const std::span<const std::byte> casters = drawCasters.gather(fit_.lightViewProjection(), fit_.texelSize() * 0.5f);
+    // The box moves by whole texels: a still camera over still casters would draw the same map.
+    if (mapDrawn_ && fit_.lightViewProjection() == drawnFor_ && std::ranges::equal(casters, drawnCasters_)) return true;
+    mapDrawn_ = true;
+    drawnFor_ = fit_.lightViewProjection();
+    drawnCasters_.assign(casters.begin(), casters.end());
     map_->bind();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -83,7 +89,7 @@ bool SceneLighting::drawShadowMap(const glm::mat4& view, const glm::mat4& projec
     glPolygonOffset(kSlopeBias, kConstantBias);
     casters_->use();
     casters_->set("uViewProjection", fit_.lightViewProjection());
-    drawCasters(fit_.lightViewProjection(), fit_.texelSize() * 0.5f);
+    drawCasters.draw();
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;

@@ -8,9 +8,11 @@
 #include <glm/vec3.hpp>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -30,11 +32,16 @@ public:
     static constexpr int kShadowMapSize = 1024;
     static constexpr int kShadowTextureUnit = 2;
 
-    // Draws the shadow casters seen through lightViewProjection with the depth-only program in
+    // The shadow casters: gather finds those seen through lightViewProjection, leaving out
+    // those whose ball's radius is below smallestRadius (their shadows would fall between the
+    // map's texels), and gives bytes that are the same whenever it found the same casters at the
+    // same places (DrawQueue::describe); draw draws what it found with the depth-only program in
     // use (ShaderSources::casterVertex: instances' model matrices at attribute 3, as the
-    // renderer's batches have them), leaving out those whose ball's radius is below
-    // smallestRadius: their shadows would fall between the map's texels.
-    using CasterPass = std::function<void(const glm::mat4& lightViewProjection, float smallestRadius)>;
+    // renderer's batches have them).
+    struct CasterPass {
+        std::function<std::span<const std::byte>(const glm::mat4& lightViewProjection, float smallestRadius)> gather;
+        std::function<void()> draw;
+    };
 
     SceneLighting();
     ~SceneLighting();
@@ -42,7 +49,8 @@ public:
     SceneLighting& operator=(const SceneLighting&) = delete;
 
     // Reads the lights and settings for the camera about to draw and, when a light casts
-    // shadows, draws the shadow map for its view (the framebuffer is left unbound).
+    // shadows, draws the shadow map for its view (the framebuffer is left unbound) unless the
+    // map was last drawn for the same box and casters: a still scene keeps its map.
     void beginCamera(const glm::mat4& view, const glm::mat4& projection, const CasterPass& drawCasters);
     // The LitPrograms features of a view of the current camera: its fog, and its shadows unless
     // it is a mirrored view (those go without).
@@ -71,6 +79,10 @@ private:
     ShadowFit fit_;
     std::unique_ptr<ShadowMap> map_;
     std::unique_ptr<GlProgram> casters_;
+    // What the map holds: the box and the casters' bytes it was drawn for, when it holds any.
+    bool mapDrawn_ = false;
+    glm::mat4 drawnFor_{1.0f};
+    std::vector<std::byte> drawnCasters_;
     // Set when the driver would not make the map or its program: shadows stay off.
     bool shadowsBroken_ = false;
     bool lightsReported_ = false;

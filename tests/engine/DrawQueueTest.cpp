@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -87,6 +89,36 @@ TEST_F(DrawQueueTest, EqualDepthsKeepTheOrderAddedAndAClearedQueueStartsAfresh) 
     queue.add(key(t.wheelMesh, t.paint), 4.0f, at(4));
     queue.build();
     EXPECT_EQ(drawn(), (std::vector<std::vector<float>>{{1, 2, 3}, {4}}));
+}
+
+// A shadow map is kept while its casters' description stays the same: any change to what
+// would be drawn must change it, and the same surfaces added again must not.
+TEST_F(DrawQueueTest, ADescriptionChangesExactlyWhenWhatIsDrawnChanges) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const int*, float>> surfaces; // mesh and x of each, box meshes painted
+        bool same;
+    };
+    const std::vector<std::pair<const int*, float>> scene{{&t.boxMesh, 1.0f}, {&t.wheelMesh, 2.0f}, {&t.boxMesh, 3.0f}};
+    const std::vector<Case> cases{
+        {"the same again", scene, true},
+        {"added in another order", {scene[2], scene[1], scene[0]}, true},
+        {"one moved a little", {scene[0], scene[1], {&t.boxMesh, 3.001f}}, false},
+        {"one of another mesh", {scene[0], {&t.boxMesh, 2.0f}, scene[2]}, false},
+        {"one fewer", {scene[0], scene[1]}, false},
+        {"nothing", {}, false},
+    };
+    const auto describe = [this](const std::vector<std::pair<const int*, float>>& surfaces) {
+        queue.clear();
+        // Depth follows x, so the order added does not change the order drawn.
+        for (const auto& [mesh, x] : surfaces) queue.add(key(*mesh, t.paint), x, at(x));
+        queue.build();
+        std::vector<std::byte> bytes;
+        queue.describe(bytes);
+        return bytes;
+    };
+    const std::vector<std::byte> first = describe(scene);
+    for (const Case& c : cases) EXPECT_EQ(describe(c.surfaces) == first, c.same) << c.name;
 }
 
 } // namespace

@@ -146,6 +146,59 @@ TEST_F(LightAndAtmosphereTest, TheShadowFollowsTheCameraToAFarBox) {
     EXPECT_LT(brightness(at(capture, inShadow)), brightness(at(capture, inShadow + across * 3.0f)) * 3 / 4);
 }
 
+// A still scene keeps last frame's shadow map instead of drawing the same again; a caster
+// that moves draws it anew, so its shadow goes with it and none stays where it stood.
+TEST_F(LightAndAtmosphereTest, AStillSceneKeepsItsShadowMapAndAMovedCasterRedrawsIt) {
+    build(kGroundAndBox, {6, 5, -7}, shadowOf({0, 1, 0}), kSun);
+    world.step();
+    const int withShadowPass = renderer().lastFrameSurfaceDraws();
+    world.step();
+    EXPECT_LT(renderer().lastFrameSurfaceDraws(), withShadowPass) << "the still frame draws no shadow pass";
+    const glm::vec3 across = glm::normalize(glm::cross(kSun, glm::vec3(0, 1, 0)));
+    scene().find("Box")->transform().position(glm::vec3(0, 1, 0) + across * 3.0f);
+    world.step();
+    EXPECT_EQ(renderer().lastFrameSurfaceDraws(), withShadowPass) << "the moved box's frame draws the map again";
+    const ScreenCapture capture = renderer().captureFrame();
+    const int moved = brightness(at(capture, shadowOf({0, 1.5f, 0}) + across * 3.0f));
+    const int left = brightness(at(capture, shadowOf({0, 1.5f, 0})));
+    EXPECT_LT(moved, left * 3 / 4) << "the shadow went with the box and the ground it left is lit";
+}
+
+// A surface marked not to cast leaves the map alone but still receives the others' shadows:
+// the ground of a level is marked so, its props are not.
+struct CastingCase {
+    const char* name;
+    const char* groundMode;
+    const char* boxMode;
+    bool shadowFalls;
+};
+
+class ShadowCastingTest : public LightAndAtmosphereTest, public ::testing::WithParamInterface<CastingCase> {};
+
+TEST_P(ShadowCastingTest, OnlyCastersThrowShadowsAndEverySurfaceReceivesThem) {
+    build(fmt::format(R"(
+        {{"name": "Ground", "transform": {{"scale": [400, 1, 400]}},
+         "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "Plane", "material": "RENDERCHECK/Ground", "shadowCastingMode": "{}"}}}}]}},
+        {{"name": "Box", "transform": {{"position": [0, 1, 0], "scale": [2, 2, 2]}},
+         "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "Box", "material": "RENDERCHECK/Box", "shadowCastingMode": "{}"}}}}]}})",
+                      GetParam().groundMode, GetParam().boxMode),
+          {6, 5, -7}, shadowOf({0, 1, 0}), kSun);
+    world.step();
+    const ScreenCapture capture = renderer().captureFrame();
+    const glm::vec3 across = glm::normalize(glm::cross(kSun, glm::vec3(0, 1, 0)));
+    const glm::vec3 inShadow = shadowOf({0, 1.5f, 0});
+    const int lit = brightness(at(capture, inShadow + across * 3.0f));
+    const int there = brightness(at(capture, inShadow));
+    if (GetParam().shadowFalls) EXPECT_LT(there, lit * 3 / 4) << "the box's shadow on the ground";
+    else EXPECT_GT(there, lit * 9 / 10) << "no shadow where the box would put one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ShadowCastingTest,
+                         ::testing::Values(CastingCase{"GroundOffBoxOn", "Off", "On", true},
+                                           CastingCase{"BothOff", "Off", "Off", false},
+                                           CastingCase{"GroundOnBoxOff", "On", "Off", false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 struct SunCase {
     const char* name;
     float elevation; // degrees above the horizon

@@ -434,6 +434,8 @@ TEST_F(RenderTest, BoxesDrawnTogetherEachStandAtTheirOwnPlaceInTheirMaterial) {
          "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "Box", "material": "RENDERCHECK/Yellow"}}}}]}}{}]}})",
                                     objects));
     world.step();
+    // Counted in the frame that drew the shadow map: the capture after it keeps that map.
+    const int draws = renderer().lastFrameSurfaceDraws();
     const ScreenCapture capture = renderer().captureFrame();
     const Camera& camera = *Camera::allCameras().front();
     for (float x : redAt)
@@ -442,7 +444,7 @@ TEST_F(RenderTest, BoxesDrawnTogetherEachStandAtTheirOwnPlaceInTheirMaterial) {
     EXPECT_EQ(countAround(capture, onScreen({-3, 0.5f, 0}, camera, kScreen), 2, reddish), 0) << "a gap between red boxes";
     // The sun's shadow pass draws every box of the mesh at once, whatever its material: the one
     // behind the camera too, which may cast a shadow into the view.
-    EXPECT_EQ(renderer().lastFrameSurfaceDraws(), 3) << "one for the red boxes, one for the blue, none for the yellow, one for their shadows";
+    EXPECT_EQ(draws, 3) << "one for the red boxes, one for the blue, none for the yellow, one for their shadows";
 }
 
 // The UI, the overlays and the world's instances are written into buffers that keep their
