@@ -10,6 +10,7 @@ void MeshRenderer::describe(TypeBuilder<MeshRenderer>& b) {
     b.field("mesh", &MeshRenderer::mesh);
     b.field("material", &MeshRenderer::material);
     b.field("shadowCastingMode", &MeshRenderer::shadowCastingMode);
+    b.field("receiveShadows", &MeshRenderer::receiveShadows);
     b.runtime("drawsStandIn", &MeshRenderer::drawsStandIn);
     b.check([](const MeshRenderer& r) { return r.mesh.empty() ? std::string("mesh must name a shape or a mesh file") : std::string(); });
 }

@@ -40,6 +40,8 @@ public:
     std::string mesh = "Box";
     Ref<Material> material;
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+    // False: drawn without looking at the sun's shadow map, so no shadow falls on it.
+    bool receiveShadows = true;
     // Run-time: true while the renderer draws the magenta stand-in.
     bool drawsStandIn = false;
 

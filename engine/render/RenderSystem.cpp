@@ -295,8 +295,8 @@ void RenderSystem::queueRenderer(MeshRenderer& renderer, unsigned viewFeatures, 
     const bool projects = !standIn && projected.texture && projected.texture->target_;
     const float depth = (viewProjection * glm::vec4(bounds.centre, 1.0f)).w;
     DrawQueue::Key key;
-    key.program = lighting_->surfaceFeatures(viewFeatures, depth - bounds.radius) | (textured ? LitPrograms::Textured : 0u) |
-                  (projects ? LitPrograms::Projected : 0u);
+    key.program = lighting_->surfaceFeatures(viewFeatures, depth - bounds.radius, renderer.receiveShadows) |
+                  (textured ? LitPrograms::Textured : 0u) | (projects ? LitPrograms::Projected : 0u);
     key.material = standIn ? nullptr : surface.material;
     key.texture = textured ? surface.texture : nullptr;
     key.mesh = surface.mesh;

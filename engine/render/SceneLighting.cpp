@@ -103,8 +103,8 @@ unsigned SceneLighting::features(bool mirrored) const {
     return features;
 }
 
-unsigned SceneLighting::surfaceFeatures(unsigned viewFeatures, float nearestDepth) const {
-    if (nearestDepth < settings_.shadowDistance) return viewFeatures;
+unsigned SceneLighting::surfaceFeatures(unsigned viewFeatures, float nearestDepth, bool receivesShadows) const {
+    if (receivesShadows && nearestDepth < settings_.shadowDistance) return viewFeatures;
     return viewFeatures & ~(LitPrograms::Shadowed | LitPrograms::SoftShadows);
 }
 

@@ -56,8 +56,9 @@ public:
     // it is a mirrored view (those go without).
     unsigned features(bool mirrored) const;
     // The features of a surface of that view whose nearest point lies nearestDepth metres
-    // along it: one wholly beyond the shadows' reach draws without looking at the map.
-    unsigned surfaceFeatures(unsigned viewFeatures, float nearestDepth) const;
+    // along it: one wholly beyond the shadows' reach, or one that receives none, draws
+    // without looking at the map.
+    unsigned surfaceFeatures(unsigned viewFeatures, float nearestDepth, bool receivesShadows) const;
     // Gives a lit program the lights, ambient, fog and shadow of the current camera.
     void setUniforms(GlProgram& program) const;
 

@@ -165,12 +165,14 @@ TEST_F(LightAndAtmosphereTest, AStillSceneKeepsItsShadowMapAndAMovedCasterRedraw
 }
 
 // A surface marked not to cast leaves the map alone but still receives the others' shadows:
-// the ground of a level is marked so, its props are not.
+// the ground of a level is marked so, its props are not. One marked not to receive never
+// looks at the map (the menu's wide floor, where the lookups cost most and show nothing).
 struct CastingCase {
     const char* name;
     const char* groundMode;
     const char* boxMode;
     bool shadowFalls;
+    bool groundReceives = true;
 };
 
 class ShadowCastingTest : public LightAndAtmosphereTest, public ::testing::WithParamInterface<CastingCase> {};
@@ -178,10 +180,11 @@ class ShadowCastingTest : public LightAndAtmosphereTest, public ::testing::WithP
 TEST_P(ShadowCastingTest, OnlyCastersThrowShadowsAndEverySurfaceReceivesThem) {
     build(fmt::format(R"(
         {{"name": "Ground", "transform": {{"scale": [400, 1, 400]}},
-         "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "Plane", "material": "RENDERCHECK/Ground", "shadowCastingMode": "{}"}}}}]}},
+         "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "Plane", "material": "RENDERCHECK/Ground", "shadowCastingMode": "{}",
+                                                           "receiveShadows": {}}}}}]}},
         {{"name": "Box", "transform": {{"position": [0, 1, 0], "scale": [2, 2, 2]}},
          "components": [{{"type": "MeshRenderer", "fields": {{"mesh": "Box", "material": "RENDERCHECK/Box", "shadowCastingMode": "{}"}}}}]}})",
-                      GetParam().groundMode, GetParam().boxMode),
+                      GetParam().groundMode, GetParam().groundReceives, GetParam().boxMode),
           {6, 5, -7}, shadowOf({0, 1, 0}), kSun);
     world.step();
     const ScreenCapture capture = renderer().captureFrame();
@@ -196,7 +199,8 @@ TEST_P(ShadowCastingTest, OnlyCastersThrowShadowsAndEverySurfaceReceivesThem) {
 INSTANTIATE_TEST_SUITE_P(Modes, ShadowCastingTest,
                          ::testing::Values(CastingCase{"GroundOffBoxOn", "Off", "On", true},
                                            CastingCase{"BothOff", "Off", "Off", false},
-                                           CastingCase{"GroundOnBoxOff", "On", "Off", false}),
+                                           CastingCase{"GroundOnBoxOff", "On", "Off", false},
+                                           CastingCase{"GroundReceivesNone", "Off", "On", false, false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 struct SunCase {
