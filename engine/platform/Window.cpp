@@ -182,6 +182,8 @@ void Window::swap() {
     lastSwapSeconds_ = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
 }
 
+void Window::makeCurrent() const { SDL_GL_MakeCurrent(window_, context_); }
+
 void Window::resize(glm::ivec2 size) { SDL_SetWindowSize(window_, std::max(1, size.x), std::max(1, size.y)); }
 
 } // namespace engine

@@ -74,6 +74,9 @@ public:
     // "4.5 (Core Profile) Mesa ..., llvmpipe": for the log.
     std::string glDescription() const;
 
+    // Makes the window's context the current one again (another window or tool may have taken
+    // it, or left none): the renderer's GL objects live in it, and are released in it.
+    void makeCurrent() const;
     // Shows the frame drawn into the back buffer.
     void swap();
     // Seconds the last swap took (with a software driver, most of the drawing happens there).

@@ -92,6 +92,7 @@ void RenderSystem::start() {
 
 void RenderSystem::shutdown() {
     if (auto* window = Engine::current().get<WindowSystem>()) window->removeListener(*this);
+    window_.makeCurrent();
     glMeshes_.clear();
     effects_.reset();
     instances_.reset();

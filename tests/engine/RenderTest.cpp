@@ -121,6 +121,16 @@ TEST_F(RenderTest, CaptureFileHoldsTheFramePixels) {
     EXPECT_NE(renderer().capture(world.dataDir() / "no-such-folder" / "frame.png"), "");
 }
 
+// A tool with a window of its own (the draws bench's bare program) may leave no context current
+// when the engine shuts down; the renderer releases its GL objects, the shadow map's among
+// them, in its own window's context, which once aborted in the GL loader.
+TEST_F(RenderTest, ShutdownReleasesTheRenderersObjectsInItsOwnContext) {
+    world.loadScene("RenderCheck");
+    world.step(2);
+    ASSERT_EQ(SDL_GL_MakeCurrent(window().window().handle(), nullptr), 0);
+    // The world shuts down as the test ends: it aborted there when no context was current.
+}
+
 TEST_F(RenderTest, MaterialColourChangeShowsInTheNextCapture) {
     world.loadScene("RenderCheck");
     const Camera& camera = *world.engine().findFirst<Camera>();
