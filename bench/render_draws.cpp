@@ -4,7 +4,9 @@
 // Draws: each case is real content made live in a 1280 x 720 window; the meshes, transforms,
 // colours, camera and sun the engine then draws are taken from it, and the same triangles are
 // drawn again by a bare SDL2 + libepoxy program below (one shader, one vertex buffer per mesh,
-// one glDrawElements per object, nothing culled), each in a window of its own. Both draw and
+// one glDrawElements per object, nothing culled; each material's texture sampled with its
+// tiling as the engine samples it), each in a window of its own. The sun casts no shadows in
+// either (bench/window_fps.sh measures the game with them). Both draw and
 // swap in runs of 60 frames, taking turns, the best run of each counted: the engine by its
 // RenderSystem alone (no logic, no physics), so the ratio is the renderer's own cost against
 // the bare library's.
@@ -47,6 +49,11 @@
 //   otherwise (sky and anti-aliasing in): engine 0.192-0.210 s against 0.092-0.100 s (1.9-2.2x)
 //   before, 0.120-0.125 s against 0.105-0.110 s (1.13-1.18x) after; SDL's offscreen driver
 //   without Xvfb, 0.065-0.073 s against 0.060-0.065 s (1.0-1.16x).
+//   With the levels' textures, props and road modelled (the reference sampling the same
+//   textures, shadows off in both; one run, machine otherwise quiet): TestTrack 118 renderers,
+//   28 draw calls, 1.31x (the engine's sky pass, fog and sRGB output over the whole frame);
+//   Garage 115, 47 draw calls, 1.04x; Level 495, 98 draw calls, 0.95x. Start-up: engine
+//   0.096 s against 0.088 s (1.09x).
 #include "GameBench.h"
 #include "engine/EngineTypes.h"
 #include "engine/audio/AudioSystem.h"
@@ -75,6 +82,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -109,6 +117,9 @@ struct Draw {
     const engine::Mesh* mesh = nullptr;
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
+    // The material's _MainTex file (empty: plain colour) and its tiling, as the engine samples it.
+    std::string texture;
+    glm::vec4 textureTransform{1.0f, 1.0f, 0.0f, 0.0f};
 };
 
 // The triangles the engine drew, to be drawn again by the reference.
@@ -130,7 +141,12 @@ Snapshot snapshotOf(const std::filesystem::path& contentDir) {
         Draw draw;
         draw.mesh = &at->second;
         draw.model = renderer->transform().localToWorldMatrix();
-        if (renderer->material) draw.color = renderer->material->color("_Color");
+        if (renderer->material) {
+            draw.color = renderer->material->color("_Color");
+            if (const std::string& texture = renderer->material->texture("_MainTex"); !texture.empty())
+                draw.texture = (contentDir / "textures" / (texture + ".png")).string();
+            if (renderer->material->hasColor("_MainTex_ST")) draw.textureTransform = renderer->material->color("_MainTex_ST");
+        }
         shot.draws.push_back(draw);
     }
     const engine::Camera* camera = engine::Camera::allCameras().front();
@@ -138,6 +154,9 @@ Snapshot snapshotOf(const std::filesystem::path& contentDir) {
     shot.viewProjection = camera->projectionMatrix(aspect) * camera->viewMatrix();
     shot.background = camera->backgroundColor;
     if (const auto lights = engine::Light::allLights(); !lights.empty()) shot.sunDirection = lights.front()->direction();
+    // The bare program casts no shadows, so the engine casts none either: the draws are
+    // compared, not the shadow pass (bench/window_fps.sh measures the game with it).
+    for (engine::Light* light : engine::Light::allLights()) light->shadows = engine::LightShadows::None;
     return shot;
 }
 
@@ -146,11 +165,15 @@ Snapshot snapshotOf(const std::filesystem::path& contentDir) {
 constexpr const char* kReferenceVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform vec3 uSun;
+uniform vec4 uTextureTransform;
 out vec3 vLight;
+out vec2 vUv;
 void main() {
+    vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
     vec3 n = normalize(mat3(uModel) * aNormal);
     vLight = mix(vec3(0.22, 0.20, 0.18), vec3(0.42, 0.45, 0.50), n.y * 0.5 + 0.5) + max(dot(n, -uSun), 0.0);
     gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
@@ -158,9 +181,11 @@ void main() {
 )";
 constexpr const char* kReferenceFragment = R"(#version 330 core
 in vec3 vLight;
+in vec2 vUv;
 uniform vec4 uColor;
+uniform sampler2D uTexture;
 out vec4 fragColor;
-void main() { fragColor = vec4(min(uColor.rgb * vLight, vec3(1.0)), uColor.a); }
+void main() { fragColor = vec4(min(uColor.rgb * texture(uTexture, vUv).rgb * vLight, vec3(1.0)), uColor.a); }
 )";
 
 GLuint compiled(GLenum stage, const char* text) {
@@ -219,10 +244,12 @@ struct ReferenceMesh {
 ReferenceMesh upload(const engine::Mesh& mesh) {
     ReferenceMesh gl;
     std::vector<float> data;
-    for (std::size_t i = 0; i < mesh.positions.size(); ++i)
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f);
         for (float f : {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z, mesh.normals[i].x,
-                        mesh.normals[i].y, mesh.normals[i].z})
+                        mesh.normals[i].y, mesh.normals[i].z, uv.x, uv.y})
             data.push_back(f);
+    }
     glGenVertexArrays(1, &gl.vertexArray);
     glBindVertexArray(gl.vertexArray);
     glGenBuffers(2, gl.buffers);
@@ -232,9 +259,11 @@ ReferenceMesh upload(const engine::Mesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<const void*>(6 * sizeof(float)));
     gl.indexCount = static_cast<GLsizei>(mesh.indices.size());
     return gl;
 }
@@ -246,8 +275,12 @@ public:
         if (!bare_.context) return;
         program_ = referenceProgram();
         for (const auto& [key, mesh] : shot.meshes) meshes_[&mesh] = upload(mesh);
+        white_ = uploadTexture(1, 1, std::vector<unsigned char>{255, 255, 255, 255}.data());
+        for (const Draw& draw : shot.draws)
+            if (!draw.texture.empty() && !textures_.contains(draw.texture)) textures_[draw.texture] = loadTexture(draw.texture);
         model_ = glGetUniformLocation(program_, "uModel");
         color_ = glGetUniformLocation(program_, "uColor");
+        textureTransform_ = glGetUniformLocation(program_, "uTextureTransform");
     }
     ~Reference() {
         if (!bare_.context) return;
@@ -256,6 +289,8 @@ public:
             glDeleteBuffers(2, mesh.buffers);
             glDeleteVertexArrays(1, &mesh.vertexArray);
         }
+        for (auto& [file, texture] : textures_) glDeleteTextures(1, &texture);
+        glDeleteTextures(1, &white_);
         glDeleteProgram(program_);
     }
     bool opened() const { return bare_.context != nullptr; }
@@ -273,6 +308,8 @@ public:
             const ReferenceMesh& mesh = meshes_.at(draw.mesh);
             glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(draw.model));
             glUniform4fv(color_, 1, glm::value_ptr(draw.color));
+            glUniform4fv(textureTransform_, 1, glm::value_ptr(draw.textureTransform));
+            glBindTexture(GL_TEXTURE_2D, draw.texture.empty() ? white_ : textures_.at(draw.texture));
             glBindVertexArray(mesh.vertexArray);
             glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
         }
@@ -286,6 +323,31 @@ private:
     std::map<const engine::Mesh*, ReferenceMesh> meshes_;
     GLint model_ = -1;
     GLint color_ = -1;
+    GLint textureTransform_ = -1;
+    GLuint white_ = 0;
+    std::map<std::string, GLuint> textures_;
+
+    // Sampled as the engine samples a picture: repeating, mipmapped, within the nearest level.
+    static GLuint uploadTexture(int width, int height, const unsigned char* rgba) {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return texture;
+    }
+    static GLuint loadTexture(const std::string& file) {
+        int width = 0, height = 0, channels = 0;
+        unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+        if (!pixels) return uploadTexture(1, 1, std::vector<unsigned char>{255, 255, 255, 255}.data());
+        const GLuint texture = uploadTexture(width, height, pixels);
+        stbi_image_free(pixels);
+        return texture;
+    }
 };
 
 // Frames per second of one run of frames.
