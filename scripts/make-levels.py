@@ -605,7 +605,7 @@ class LevelBuilder:
             height = self.rng.uniform(18.0, 34.0)
             hills.append(obj(f"Hill_{i + 1}", position=(x, 0, z), scale=(width, height, width), tag="ground",
                              components=[box_collider(size=(0.75, 0.5, 0.75), center=(0, 0.25, 0)),
-                                         flat("Sphere", material)]))
+                                         flat(PROPS + "Hill", material)]))
         return hills
 
     def bush(self, index, x, z):

@@ -213,6 +213,7 @@ MATERIALS = {
     "FinishBanner": (0.97, 0.97, 0.97, 1.0),
     "FinishLamp": (1.0, 0.95, 0.7, 1.0),
     "Crate": (0.7, 0.5, 0.3, 1.0),
+    "Hill": (0.3, 0.5, 0.22, 1.0),
 }
 
 
@@ -317,7 +318,7 @@ def tyre():
         for row, (y0, y1) in enumerate(((-0.48, -0.04), (0.04, 0.48))):
             a = angle + (math.pi / blocks if row else 0.0)
             block = Part()
-            block.box((-0.06, y0, 0.44), (0.06, y1, 0.495), bevel=0.01)
+            block.box((-0.06, y0, 0.44), (0.06, y1, 0.495))
             append_rotated(part, block, a)
     return part
 
@@ -331,7 +332,7 @@ def rim():
     for k in range(8):
         a = 2 * math.pi * k / 8
         nut = Part()
-        nut.box((-0.03, -0.5, 0.22), (0.03, 0.5, 0.28), bevel=0.008)
+        nut.box((-0.03, -0.5, 0.22), (0.03, 0.5, 0.28))
         append_rotated(part, nut, a)
     return part
 
@@ -899,9 +900,34 @@ def cargo_crate(part):
                 low[a], high[a] = -0.5, 0.5
                 for b, s in (((a + 1) % 3, s1), ((a + 2) % 3, s2)):
                     low[b], high[b] = sorted((s * 0.5, s * 0.4))
-                part.box(low, high, bevel=0.01)
+                part.box(low, high)
     for side in (-1, 1):
         part.box((-0.4, -0.04, min(side * 0.46, side * 0.5)), (0.4, 0.04, max(side * 0.46, side * 0.5)))
+    return part
+
+
+def hill(segments=18, rings=5):
+    """A dome over the unit sphere's upper half (radius 0.5), smooth, with a short skirt below
+    its rim: the levels scale it into the broad hills along the ground's edge. The lower half a
+    whole sphere would bury is left out."""
+    part = Part()
+
+    def on_dome(latitude, angle):
+        n = (math.cos(latitude) * math.cos(angle), math.sin(latitude), math.cos(latitude) * math.sin(angle))
+        return scale(n, 0.5), n
+
+    for k in range(segments):
+        a0, a1 = 2 * math.pi * k / segments, 2 * math.pi * (k + 1) / segments
+        rim0, rim1 = on_dome(0, a0)[0], on_dome(0, a1)[0]
+        skirt = [(rim0[0], -0.05, rim0[2]), rim0, rim1, (rim1[0], -0.05, rim1[2])]
+        outward = [on_dome(0, a)[1] for a in (a0, a0, a1, a1)]
+        part.fan(skirt, None, outward)
+        for r in range(rings):
+            l0, l1 = math.pi / 2 * r / rings, math.pi / 2 * (r + 1) / rings
+            corners = [on_dome(l0, a0), on_dome(l1, a0), on_dome(l1, a1), on_dome(l0, a1)]
+            if r == rings - 1:
+                corners = corners[:2] + corners[3:]
+            part.fan([c[0] for c in corners], None, [c[1] for c in corners])
     return part
 
 
@@ -910,7 +936,7 @@ def props(folder):
     model = Model("Props")
     rng = random.Random(16)
     nodes = (trees(model, rng) + bush_and_rocks(model, rng) + fence_and_guardrail(model) + buildings(model)
-             + signs_and_lamps(model) + markers(model) + [model.node("Crate", cargo_crate(Part((0.5, 0.5, 0.5))), "Crate")])
+             + signs_and_lamps(model) + markers(model) + [model.node("Crate", cargo_crate(Part((0.5, 0.5, 0.5))), "Crate"), model.node("Hill", hill(), "Hill")])
     roots = []
     for k, index in enumerate(nodes):
         model.nodes[index]["translation"] = [float((k % 8) * 12), 0.0, float((k // 8) * 12)]

@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -94,6 +95,14 @@ void ScreenPainter::image(const ui::Rect& rect, const GlTexture& texture, glm::v
 }
 
 void ScreenPainter::fill(const ui::Rect& rect, glm::vec4 color) { image(rect, *white_, kWholeTexture, color); }
+
+void ScreenPainter::outline(const ui::Rect& rect, float width, glm::vec4 color) {
+    const float w = std::min(width, std::min(rect.width, rect.height) / 2.0f);
+    fill({rect.x, rect.y, rect.width, w}, color);
+    fill({rect.x, rect.yMax() - w, rect.width, w}, color);
+    fill({rect.x, rect.y + w, w, rect.height - 2.0f * w}, color);
+    fill({rect.xMax() - w, rect.y + w, w, rect.height - 2.0f * w}, color);
+}
 
 void ScreenPainter::polygon(std::span<const glm::vec2> corners, glm::vec4 color) {
     polygonPoints_.clear();

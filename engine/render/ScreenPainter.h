@@ -41,6 +41,9 @@ public:
     void end();
 
     void fill(const ui::Rect& rect, glm::vec4 color);
+    // The four edges of rect, width thick, inside it: a frame that leaves its middle untouched
+    // (filling the rect under a face would blend every pixel twice).
+    void outline(const ui::Rect& rect, float width, glm::vec4 color);
     // rect showing the part uv of texture, tinted by color.
     void image(const ui::Rect& rect, const GlTexture& texture, glm::vec4 uv, glm::vec4 color);
     // A convex polygon (corners in order, either way round) in one colour.

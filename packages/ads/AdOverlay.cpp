@@ -19,7 +19,8 @@ namespace {
 
 constexpr glm::vec4 kCurtain{0.05f, 0.06f, 0.09f, 1.0f};
 constexpr glm::vec4 kPageFace{0.93f, 0.94f, 0.96f, 1.0f};
-constexpr glm::vec4 kBannerFace{0.97f, 0.96f, 0.90f, 0.97f};
+// Opaque: the world never shows through a banner.
+constexpr glm::vec4 kBannerFace{0.957f, 0.948f, 0.888f, 1.0f};
 constexpr glm::vec4 kBannerEdge{0.55f, 0.55f, 0.50f, 1.0f};
 constexpr glm::vec4 kBadge{0.98f, 0.76f, 0.15f, 1.0f};
 constexpr glm::vec4 kLight{0.96f, 0.96f, 0.98f, 1.0f};
@@ -123,7 +124,7 @@ void AdOverlay::drawOverlay(engine::ScreenPainter& painter, glm::ivec2 screen) {
 
 void AdOverlay::drawBanner(engine::ScreenPainter& painter, const BannerView& banner, glm::ivec2 screen) {
     const engine::ui::Rect frame = banner.frameOn(screen);
-    painter.fill(frame, kBannerEdge);
+    painter.outline(frame, kEdge, kBannerEdge);
     painter.fill({frame.x + kEdge, frame.y + kEdge, frame.width - 2.0f * kEdge, frame.height - 2.0f * kEdge}, kBannerFace);
     const float size = std::clamp(frame.height * 0.3f, 12.0f, 22.0f);
     // The "Ad" badge in the top-left corner, as ads are marked.

@@ -12,6 +12,8 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenOverlay.h"
+#include "engine/render/ScreenPainter.h"
 #include "engine/scene/Resources.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/ui/Rect.h"
@@ -423,6 +425,28 @@ TEST_F(RenderTest, FrameTimeReadoutDrawsBarsInTheBottomLeftCorner) {
     const auto white = [](glm::u8vec4 p) { return p == glm::u8vec4(255, 255, 255, 255); };
     EXPECT_GE(countAround(capture, {300, kScreen.y - 75}, 2, white), 5);
     EXPECT_EQ(capture.pixel(7, kScreen.y - 8), glm::u8vec4(0, 0, 0, 255));
+}
+
+// An outline colours the four edges of its rectangle and nothing inside them: half-transparent
+// over a red fill, its edges blend, and the middle keeps the fill's colour exactly.
+TEST_F(RenderTest, AnOutlineLeavesTheMiddleOfItsRectangleUntouched) {
+    struct Framed : ScreenOverlay {
+        void drawOverlay(ScreenPainter& painter, glm::ivec2) override {
+            painter.fill({100.0f, 100.0f, 200.0f, 100.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+            painter.outline({100.0f, 100.0f, 200.0f, 100.0f}, 10.0f, {0.0f, 1.0f, 0.0f, 0.5f});
+        }
+    } framed;
+    world.loadScene("RenderCheck");
+    renderer().addOverlay(framed);
+    world.step(2);
+    const ScreenCapture capture = renderer().captureFrame();
+    renderer().removeOverlay(framed);
+    // Captures count y from the top: the rectangle spans rows 360-200 to 360-100.
+    const auto blended = [](glm::u8vec4 p) { return p.r > 100 && p.r < 160 && p.g > 100 && p.g < 160 && p.b < 10; };
+    for (glm::ivec2 edge : {glm::ivec2{105, 250}, glm::ivec2{295, 250}, glm::ivec2{200, 165}, glm::ivec2{200, 255}})
+        EXPECT_TRUE(blended(capture.pixel(edge.x, edge.y))) << edge.x << "," << edge.y;
+    for (glm::ivec2 inside : {glm::ivec2{200, 210}, glm::ivec2{111, 211}, glm::ivec2{289, 249}})
+        EXPECT_EQ(capture.pixel(inside.x, inside.y), glm::u8vec4(255, 0, 0, 255)) << inside.x << "," << inside.y;
 }
 
 // Boxes of one material and mesh are drawn together as instances of one draw: each must still
