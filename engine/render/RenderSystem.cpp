@@ -15,6 +15,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/FrameSmoothing.h"
+#include "engine/render/RasterHandOff.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/ScreenOverlay.h"
@@ -86,6 +87,7 @@ void RenderSystem::start() {
     ui_ = std::make_unique<UiRenderer>(textures_, fonts_);
     if (auto* window = Engine::current().get<WindowSystem>()) window->addListener(*this);
     smoothing_ = FrameSmoothing::choose(window_.antiAliasing());
+    handOff_ = std::make_unique<RasterHandOff>(FrameSmoothing::softwareRasteriser(window_.glDescription()));
     Log::info("renderer: {} ({} driver{}{})", window_.glDescription(), window_.driver(), window_.vsync() ? ", vsync" : "",
               smoothing_ ? ", " + smoothing_->description() : "");
 }
@@ -206,7 +208,11 @@ void RenderSystem::drawView(const View& view) {
     const std::span<const DrawQueue::Instance> instances = queue_.instances();
     if (!instances.empty()) {
         const std::size_t offset = instances_->write(instances.data(), instances.size_bytes(), sizeof(DrawQueue::Instance));
-        for (const DrawQueue::Batch& batch : queue_.batches()) drawBatch(batch, offset);
+        for (const DrawQueue::Batch& batch : queue_.batches()) {
+            drawBatch(batch, offset);
+            handOff_->drew();
+        }
+        handOff_->passDone();
         surfaceDraws_ += static_cast<int>(queue_.batches().size());
     }
     if (view.clear == CameraClearFlags::Skybox) sky_->draw(view.view, view.projection);
@@ -253,8 +259,11 @@ void RenderSystem::drawShadowCasters() {
     const std::span<const DrawQueue::Instance> instances = queue_.instances();
     if (instances.empty()) return;
     const std::size_t offset = instances_->write(instances.data(), instances.size_bytes(), sizeof(DrawQueue::Instance));
-    for (const DrawQueue::Batch& batch : queue_.batches())
+    for (const DrawQueue::Batch& batch : queue_.batches()) {
         static_cast<const GlMesh*>(batch.key.mesh)->draw(*instances_, offset + batch.first * sizeof(DrawQueue::Instance), batch.count);
+        handOff_->drew();
+    }
+    handOff_->passDone();
     surfaceDraws_ += static_cast<int>(queue_.batches().size());
     glBindVertexArray(0);
 }

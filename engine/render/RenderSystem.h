@@ -33,6 +33,7 @@ class LitPrograms;
 class Material;
 class MeshRenderer;
 class FrameSmoothing;
+class RasterHandOff;
 class RenderTexture;
 class ScreenOverlay;
 class SceneLighting;
@@ -149,6 +150,7 @@ private:
     std::unique_ptr<SkyPass> sky_;
     // How the world's frame is smoothed; null: not at all.
     std::unique_ptr<FrameSmoothing> smoothing_;
+    std::unique_ptr<RasterHandOff> handOff_;
     std::unique_ptr<SceneLighting> lighting_;
     // Kept from view to view, so that a steady frame allocates nothing.
     std::vector<MeshRenderer*> renderers_;
