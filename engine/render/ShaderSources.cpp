@@ -1,5 +1,7 @@
 #include "engine/render/ShaderSources.h"
 
+#include <string>
+
 namespace engine {
 
 std::string_view ShaderSources::litVertex() {
@@ -79,7 +81,26 @@ void main() {
 )";
 }
 
+std::string_view ShaderSources::srgbEncoding() {
+    return R"(
+// The sRGB curve through square roots, which a software rasteriser runs far faster than pow:
+// within a quarter of a step of 255 above the darkest tenths of a percent.
+vec3 encodeSrgb(vec3 c) {
+    c = clamp(c, 0.0, 1.0);
+    vec3 s1 = sqrt(c);
+    vec3 s2 = sqrt(s1);
+    vec3 s3 = sqrt(s2);
+    return 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
+}
+)";
+}
+
 std::string_view ShaderSources::litFragment() {
+    static const std::string source = std::string(srgbEncoding()) + std::string(litFragmentBody());
+    return source;
+}
+
+std::string_view ShaderSources::litFragmentBody() {
     return R"(
 in vec3 vWorld;
 in vec3 vLight;
@@ -114,16 +135,6 @@ in float vFog;
 uniform vec3 uFogColor;
 #endif
 out vec4 fragColor;
-
-// The sRGB curve through square roots, which a software rasteriser runs far faster than pow:
-// within a quarter of a step of 255 above the darkest tenths of a percent.
-vec3 encodeSrgb(vec3 c) {
-    c = clamp(c, 0.0, 1.0);
-    vec3 s1 = sqrt(c);
-    vec3 s2 = sqrt(s1);
-    vec3 s3 = sqrt(s2);
-    return 0.662002687 * s1 + 0.684122060 * s2 - 0.323583601 * s3 - 0.0225411470 * c;
-}
 
 #if defined(TEXTURED) || defined(PROJECTED)
 // The sRGB curve's inverse as a cubic: within half a step of 255 in linear light.

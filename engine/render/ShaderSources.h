@@ -20,6 +20,9 @@ struct ShaderSources {
     static constexpr int kMaxLights = 4;
     static std::string_view litVertex();
     static std::string_view litFragment();
+    // encodeSrgb(vec3 linear): the lit shader's and the sky's way to sRGB, so the fog meets the
+    // horizon in the same colour.
+    static std::string_view srgbEncoding();
     // Depth only, from the sun: the shadow casters into the shadow map.
     static std::string_view casterVertex();
     static std::string_view casterFragment();
@@ -27,6 +30,9 @@ struct ShaderSources {
     // frame-time readout).
     static std::string_view screenVertex();
     static std::string_view screenFragment();
+
+private:
+    static std::string_view litFragmentBody();
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/Light.h"
 #include "engine/render/LiveComponents.h"
+#include "engine/render/ShaderSources.h"
 #include "engine/render/Sky.h"
 
 #include <epoxy/gl.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace engine {
 namespace {
@@ -27,8 +29,8 @@ void main() {
 }
 )";
 
-// Colours are mixed in linear light and written as sRGB, so the horizon's pixel is exactly
-// the horizon colour (and the fog, which is the same colour, meets it without a seam).
+// Colours are mixed in linear light and written as sRGB by the lit shader's curve, so the
+// horizon's pixel is the fog's pixel of the same colour, with no seam where they meet.
 constexpr const char* kFragment = R"(
 in vec4 vDirection;
 uniform vec3 uZenith;
@@ -42,10 +44,6 @@ uniform float uDiscInside;
 uniform float uDiscOutside;
 uniform float uSunGlow;
 out vec4 fragColor;
-vec3 toSrgb(vec3 c) {
-    c = clamp(c, 0.0, 1.0);
-    return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
-}
 void main() {
     vec3 direction = normalize(vDirection.xyz / vDirection.w);
     float up = direction.y;
@@ -55,11 +53,15 @@ void main() {
     vec3 below = mix(uHorizon, uGround, smoothstep(0.0, 0.08, -up));
     vec3 colour = mix(below, above, step(0.0, up));
     float towardsSun = dot(direction, uToSun);
-    float glow = uSunShown * uSunGlow * pow(max(towardsSun, 0.0), 24.0) * smoothstep(-0.08, 0.0, up);
+    // The glow falls off as the 24th power of the cosine, by squaring (pow costs a software
+    // rasteriser a logarithm and an exponential on every pixel).
+    float t2 = max(towardsSun, 0.0) * max(towardsSun, 0.0);
+    float t8 = t2 * t2 * t2 * t2;
+    float glow = uSunShown * uSunGlow * t8 * t8 * t8 * smoothstep(-0.08, 0.0, up);
     colour = mix(colour, uSun, clamp(glow, 0.0, 1.0));
     float disc = uDiscShown * smoothstep(uDiscOutside, uDiscInside, towardsSun) * smoothstep(-0.005, 0.005, up);
     colour = mix(colour, uSun, disc);
-    fragColor = vec4(toSrgb(colour), 1.0);
+    fragColor = vec4(encodeSrgb(colour), 1.0);
 }
 )";
 
@@ -80,7 +82,8 @@ SkyPass::~SkyPass() {
 
 GlProgram& SkyPass::program() {
     if (!program_) {
-        program_ = std::make_unique<GlProgram>(kVertex, kFragment);
+        static const std::string fragment = std::string(ShaderSources::srgbEncoding()) + kFragment;
+        program_ = std::make_unique<GlProgram>(kVertex, fragment);
         glGenVertexArrays(1, &vertexArray_);
     }
     return *program_;
