@@ -687,7 +687,9 @@ class LevelBuilder:
         for i, (distance, side) in enumerate(spec.get("ramps", []), start=1):
             placed.append(self.near(distance, side, lambda d, sd, i=i: self.stunt_ramp(i, d, sd)))
         for i, (distance, side, width, depth) in enumerate(spec.get("fields", []), start=1):
-            placed.append(self.near(distance, side, lambda d, sd, i=i, w=width, h=depth: self.field(i, d, sd, (w, h))))
+            field = self.near(distance, side, lambda d, sd, i=i, w=width, h=depth: self.field(i, d, sd, (w, h)))
+            if field:
+                self.fields.append(field)
         for i, (distance, side, length) in enumerate(spec.get("fences", []), start=1):
             placed.append(self.fence(i, distance, side, length))
         for i, distance in enumerate(spec.get("signs", []), start=1):
@@ -813,10 +815,13 @@ class LevelBuilder:
 
         (sx, sz), spawn_heading = self.road.pose(spawn_distance)
         tiles = self.ground()
-        # The road comes first, so its material is drawn before the ground's and the depth test
-        # spares shading the ground under it.
-        ground = self.road_pieces() + tiles + self.backdrop()
+        road = self.road_pieces()
+        hills = self.backdrop()
+        self.fields = []
         props = self.props()
+        # What lies on the tiles (the road, the fields) comes first, so its materials are drawn
+        # before the ground's and the depth test spares shading the ground under them.
+        ground = road + self.fields + tiles + hills
         if not missions:
             # A time trial without a trailer starts under a gate of its own.
             props.append(self.arch("Start", spawn_distance + 8.0, "StartBanner", "StartLamp"))
