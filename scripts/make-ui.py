@@ -2,7 +2,9 @@
 """Draws the menus' and the HUD's sprites into content/textures/UI/*.png.
 
 Every shape is white (or grey where it shades itself) on transparency, so an Image's colour
-tints it; edges are anti-aliased from signed distances. A sprite drawn Sliced gets its border
+tints it; edges are anti-aliased from signed distances. The on-screen driving pads are the
+exception: their translucent face and light rim come in their colours in one sprite (one for a
+pad at rest, one held), so a pad is one blended layer under its icon rather than two. A sprite drawn Sliced gets its border
 beside it as UI/<name>.json ({"border": [left, bottom, right, top]} in its pixels), so every
 panel that uses it agrees on the corners and a change of radius here moves the border too.
 Pure Python (zlib + struct PNG writing), the same bytes on every run:
@@ -69,14 +71,14 @@ def triangle(x, y, points):
 
 
 def render(size, shade):
-    """shade(x, y) at a pixel's centre gives (grey, alpha)."""
+    """shade(x, y) at a pixel's centre gives (grey, alpha) or (r, g, b, alpha)."""
     width, height = size
     rows = []
     for row in range(height):
         line = []
         for column in range(width):
-            grey, alpha = shade(column + 0.5, row + 0.5)
-            line.append((grey, grey, grey, alpha))
+            value = shade(column + 0.5, row + 0.5)
+            line.append(value if len(value) == 4 else (value[0], value[0], value[0], value[1]))
         rows.append(line)
     return rows
 
@@ -89,6 +91,28 @@ def over(top, below):
     if alpha <= 0.0:
         return (1.0, 0.0)
     return ((grey_t * a_t + grey_b * a_b * (1.0 - a_t)) / alpha, alpha)
+
+
+def over_colour(top, below):
+    """(r, g, b, alpha) of top laid over below; where neither covers, top's colour."""
+    alpha = top[3] + below[3] * (1.0 - top[3])
+    if alpha <= 0.0:
+        return (*top[:3], 0.0)
+    return tuple((top[i] * top[3] + below[i] * below[3] * (1.0 - top[3])) / alpha for i in range(3)) + (alpha,)
+
+
+# A pad's face at rest and held, and its rim, as (r, g, b, alpha).
+PAD_FACE = (0.06, 0.08, 0.12, 0.4)
+PAD_HELD_FACE = (0.85, 0.87, 0.92, 0.5)
+PAD_RIM = (1.0, 1.0, 1.0, 0.5)
+
+
+def pad(face):
+    """An on-screen pad: the panel's shape in the face colour under the ring in the rim's."""
+    def shade(x, y):
+        rim = (*PAD_RIM[:3], PAD_RIM[3] * ring(x, y)[1])
+        return over_colour(rim, (*face[:3], face[3] * panel(x, y)[1]))
+    return shade
 
 
 def panel(x, y):
@@ -194,6 +218,8 @@ SPRITES = {
     "Button": ((64, 64), button, [20, 22, 20, 20]),
     "Pill": ((64, 48), pill, [24, 24, 24, 24]),
     "Ring": ((64, 64), ring, [20, 20, 20, 20]),
+    "Pad": ((64, 64), pad(PAD_FACE), [20, 20, 20, 20]),
+    "PadHeld": ((64, 64), pad(PAD_HELD_FACE), [20, 20, 20, 20]),
     "Circle": ((128, 128), round_shape, None),
     "Coin": ((128, 128), coin, None),
     "Clock": ((128, 128), clock, None),

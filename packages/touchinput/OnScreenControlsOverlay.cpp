@@ -12,9 +12,8 @@
 namespace packages::touchinput {
 namespace {
 
-constexpr glm::vec4 kFace{0.06f, 0.08f, 0.12f, 0.4f};
-constexpr glm::vec4 kHeldFace{0.85f, 0.87f, 0.92f, 0.5f};
-constexpr glm::vec4 kBorder{1.0f, 1.0f, 1.0f, 0.5f};
+// The pad's face and rim come in their colours (scripts/make-ui.py): one layer, drawn as it is.
+constexpr glm::vec4 kAsDrawn{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kGlyph{1.0f, 1.0f, 1.0f, 0.9f};
 // The rounded corners' sprite pixels per share of the pad's side, and the share the icon takes.
 constexpr float kCornerPixelsPerSide = 110.0f;
@@ -37,8 +36,7 @@ void drawButton(engine::UiRenderer& ui, engine::ScreenPainter& painter, const On
     const glm::vec2 size = button.area.max - button.area.min;
     const engine::ui::Rect pad{button.area.min.x, button.area.min.y, size.x, size.y};
     const float corners = size.x / kCornerPixelsPerSide;
-    ui.drawSprite("UI/Panel", pad, held ? kHeldFace : kFace, painter, corners);
-    ui.drawSprite("UI/Ring", pad, kBorder, painter, corners);
+    ui.drawSprite(held ? "UI/PadHeld" : "UI/Pad", pad, kAsDrawn, painter, corners);
     const bool brake = button.control == OnScreenControl::Brake;
     const glm::vec2 icon = size * (brake ? glm::vec2(0.62f, 0.26f) : glm::vec2(kIconShare));
     const glm::vec2 centre = button.area.min + size * 0.5f;
